@@ -1,0 +1,84 @@
+#pragma once
+// Per-class field lists. A component's reflect(Fields&) names each field once;
+// the same list serves cloning (remapping references), setting scene data by
+// name and writing scene dumps.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+class Fields {
+ public:
+  virtual ~Fields() = default;
+
+  virtual void field(std::string_view, bool&) {}
+  virtual void field(std::string_view, int&) {}
+  virtual void field(std::string_view, float&) {}
+  virtual void field(std::string_view, std::string&) {}
+  virtual void field(std::string_view, Vec2&) {}
+  virtual void field(std::string_view, Vec3&) {}
+  virtual void field(std::string_view, Quat&) {}
+  virtual void field(std::string_view, Color&) {}
+  // Any Ref<T>: object handles when is_object, component handles otherwise.
+  virtual void ref(std::string_view, Handle&, bool /*is_object*/) {}
+  // Lists and records bracket their elements (element names are the list's name).
+  virtual void begin_list(std::string_view, size_t) {}
+  virtual void end_list() {}
+  virtual void begin_record(std::string_view) {}
+  virtual void end_record() {}
+  // Shared assets (clips, textures, sprites): described, never copied deeply.
+  virtual void asset(std::string_view, std::string_view /*description*/) {}
+
+  template <class T>
+  void operator()(std::string_view name, T& v) {
+    visit(name, v);
+  }
+
+ private:
+  template <class T>
+  void visit(std::string_view name, T& v) {
+    if constexpr (std::is_enum_v<T>) {
+      static_assert(sizeof(T) == sizeof(int));
+      field(name, reinterpret_cast<int&>(v));
+    } else if constexpr (requires { v.reflect(*this); }) {
+      begin_record(name);
+      v.reflect(*this);
+      end_record();
+    } else {
+      field(name, v);
+    }
+  }
+  template <class T>
+  void visit(std::string_view name, Ref<T>& r) {
+    ref(name, r.handle_ref(), std::is_same_v<T, GameObject>);
+  }
+  template <class T>
+  void visit(std::string_view name, std::vector<T>& list) {
+    begin_list(name, list.size());
+    for (auto& e : list) visit(name, e);
+    end_list();
+  }
+  template <class T, size_t N>
+  void visit(std::string_view name, std::array<T, N>& list) {
+    begin_list(name, N);
+    for (auto& e : list) visit(name, e);
+    end_list();
+  }
+  template <class T>
+  void visit(std::string_view name, std::shared_ptr<T>& p) {
+    if constexpr (requires { p->name; }) {
+      asset(name, p ? std::string_view(p->name) : std::string_view());
+    } else {
+      asset(name, p ? "set" : "");
+    }
+  }
+};
+
+}  // namespace platform

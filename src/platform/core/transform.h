@@ -1,0 +1,57 @@
+#pragma once
+// Position, rotation and scale of an object relative to its parent. World
+// values are derived by walking up the parents, so nothing is cached stale.
+#include "platform/core/math.h"
+
+namespace platform {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  Vec3 local_position() const { return local_position_; }
+  void set_local_position(Vec3 p) { local_position_ = p; }
+  Quat local_rotation() const { return local_rotation_; }
+  void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+  Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
+  void set_local_euler_angles(Vec3 deg) { local_rotation_ = Quat::euler(deg); }
+  Vec3 local_scale() const { return local_scale_; }
+  void set_local_scale(Vec3 s) { local_scale_ = s; }
+
+  Vec3 position() const;
+  void set_position(Vec3 p);
+  Quat rotation() const;
+  void set_rotation(Quat q);
+  Vec3 euler_angles() const { return rotation().euler_angles(); }
+  void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg)); }
+  Vec3 lossy_scale() const;
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+
+  // Moves by delta along the object's own axes (Self) or the world's.
+  void translate(Vec3 delta, Space space = Space::Self);
+  void rotate(Vec3 euler_deg, Space space = Space::Self);
+  void look_at(Vec3 target, Vec3 up = Vec3::up());
+
+  Vec3 transform_point(Vec3 local) const;
+  Vec3 inverse_transform_point(Vec3 world) const;
+  Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
+
+  GameObject& game_object() const { return *owner_; }
+  Transform* parent() const;
+
+ private:
+  friend class GameObject;
+  GameObject* owner_;
+  Vec3 local_position_{};
+  Quat local_rotation_{};
+  Vec3 local_scale_{1, 1, 1};
+};
+
+}  // namespace platform

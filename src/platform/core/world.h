@@ -1,0 +1,242 @@
+#pragma once
+// The World owns every object and component, runs the frame loop and the
+// lifecycle, delivers messages, delayed calls and routines, and switches
+// scenes. One World is current at a time; handles resolve against it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+
+namespace platform {
+
+class World;
+
+// Engine subsystems (physics, navigation, input, services) hook into the frame here.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void begin_frame(World&) {}                // input, finished requests
+  virtual void physics_step(World&, float /*dt*/) {} // after every fixed_update of a step
+  virtual void after_update(World&) {}               // after all frame updates
+  virtual void end_frame(World&) {}                  // after late_update, before destroys
+  virtual void scene_unloaded(World&) {}             // old scene gone, new one not yet built
+};
+
+struct AsyncLoad {
+  std::string scene;
+  float progress = 0;          // 0 .. 0.9 while loading, 1 when switched
+  bool allow_activation = true;
+  bool done = false;
+};
+
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The World that handles resolve against (the last one made, until it ends).
+  static World* current() { return current_; }
+  void make_current() { current_ = this; }
+
+  // --- objects ---
+  // A new object in the running scene (woken at once unless a scene is being built).
+  GameObject* create_object(std::string name, GameObject* parent = nullptr);
+  // A template root: held outside the scene until instantiated.
+  GameObject* create_template(std::string name);
+  // Deep copy of a template or scene object; references inside the copied
+  // hierarchy point at the copies. Active as the original is; wakes at once.
+  GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+  // Takes effect at the end of the frame; lookups skip it from now on.
+  void destroy(GameObject* obj);
+  void destroy(Component* c);
+  // Keeps a root object (and its children) across scene loads.
+  void keep_alive(GameObject* obj);
+
+  // --- lookups (active scene objects only) ---
+  GameObject* find_with_tag(std::string_view tag) const;
+  void find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
+  GameObject* find(std::string_view name) const;  // first active object with that name
+  template <class T>
+  T* find_object_of_type() const {
+    for (Component* c : components_in_order_)
+      if (live_in_scene(c))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void find_objects_of_type(std::vector<T*>& out) const {
+    for (Component* c : components_in_order_)
+      if (live_in_scene(c))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  // Root objects of the scene and the kept ones, in creation order.
+  void roots(std::vector<GameObject*>& out) const;
+
+  // --- messages and bound calls ---
+  // Calls every method `name` on the components of an active object. Returns
+  // how many answered; a required message nobody answers logs an error.
+  int send_message(GameObject* obj, std::string_view name, const Value& arg = {}, bool required = true);
+  // Calls method `name` of one component (button bindings, delayed calls).
+  bool call_method(Component* c, std::string_view name, const Value& arg = {});
+
+  // --- time and randomness ---
+  const Time& time() const { return time_; }
+  void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+  void set_fixed_delta_time(float s) { time_.fixed_delta_time = s; }
+  Random& random() { return random_; }
+
+  // --- scenes ---
+  void register_scene(std::string name, SceneBuilder builder);
+  bool has_scene(std::string_view name) const;
+  // Replaces the active scene at the end of this frame.
+  void load_scene(std::string_view name);
+  // Progress up to 0.9 over frames, held there until allow_activation, then switched.
+  std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
+  const std::string& active_scene_name() const { return active_scene_; }
+  int active_scene_id() const { return scene_serial_; }
+  // Builds a scene now (used at start-up, before the first frame).
+  void load_scene_now(std::string_view name);
+
+  // --- systems ---
+  template <class T>
+  T& system() {
+    for (auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T&>(*s.ptr);
+    auto p = std::make_unique<T>();
+    T& ref = *p;
+    systems_.push_back({std::type_index(typeid(T)), std::move(p)});
+    return ref;
+  }
+  template <class T>
+  T* find_system() const {
+    for (auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
+    return nullptr;
+  }
+
+  // --- the frame ---
+  // One frame of real_dt real seconds: input, starts, physics steps, updates,
+  // delayed calls and routines, late updates, end of frame.
+  void step(float real_dt);
+  bool building_scene() const { return building_ > 0; }
+
+  // Handle resolution (used by Ref<T>).
+  GameObject* object_at(Handle h) const;
+  Component* component_at(Handle h) const;
+  size_t live_object_count() const;
+  size_t live_component_count() const;
+  size_t routine_count() const { return routines_.size(); }
+
+  // Called by GameObject/Component.
+  void on_component_attached(Component* c);
+  void set_object_active(GameObject* o, bool on);
+  void set_component_enabled(Component* c, bool on);
+  RoutineId start_routine(Component* owner, Routine r);
+  void stop_routine(RoutineId id);
+  void stop_routines_of(const Component* owner);
+  void add_invoke(Component* c, std::string_view method, float seconds, float period);
+  void cancel_invoke(const Component* c, std::string_view method);  // empty: all
+  bool is_invoking(const Component* c, std::string_view method) const;
+
+ private:
+  struct ObjectSlot {
+    std::unique_ptr<GameObject> obj;
+    uint32_t generation = 1;
+  };
+  struct ComponentSlot {
+    std::unique_ptr<Component> comp;
+    uint32_t generation = 1;
+  };
+  struct RoutineSlot {
+    RoutineId id;
+    Component* owner;
+    Routine::Handle handle;
+  };
+  struct Invoke {
+    Component* owner;
+    const MethodEntry* method;
+    double due;
+    float period;  // < 0: once
+    bool cancelled;
+  };
+  struct SystemSlot {
+    std::type_index type;
+    std::unique_ptr<System> ptr;
+  };
+
+  GameObject* new_object(std::string name, GameObject* parent, bool as_template);
+  void wake_tree(GameObject* o);   // awake + on_enable for what is active, parents first
+  void enable_tree(GameObject* o);
+  void disable_tree(GameObject* o);
+  void refresh_hierarchy(GameObject* o, bool parent_active, std::vector<GameObject*>& became_active,
+                         std::vector<GameObject*>& became_inactive);
+  void wake_component(Component* c);
+  void disable_component(Component* c);
+  bool live_in_scene(const Component* c) const;
+  bool live_in_scene(const GameObject* o) const;
+  void run_starts();
+  void run_phase(uint32_t phase);
+  void run_invokes();
+  void run_routines();
+  void flush_destroys();
+  void destroy_now(GameObject* o);
+  void destroy_component_now(Component* c);
+  void switch_scene(const std::string& name);
+  void build_scene(const std::string& name);
+  void compact_lists();
+  GameObject* clone_tree(const GameObject& src, GameObject* parent, std::vector<std::pair<Handle, Handle>>& map,
+                         std::vector<Component*>& new_components);
+
+  static World* current_;
+
+  std::vector<ObjectSlot> objects_;
+  std::vector<uint32_t> free_objects_;
+  std::vector<ComponentSlot> components_;
+  std::vector<uint32_t> free_components_;
+  std::vector<GameObject*> objects_in_order_;
+  std::vector<Component*> components_in_order_;
+  std::vector<Component*> phase_lists_[3];
+  std::vector<Component*> pending_starts_;
+  std::vector<GameObject*> pending_destroy_objects_;
+  std::vector<Component*> pending_destroy_components_;
+  std::vector<RoutineSlot> routines_;
+  std::vector<Invoke> invokes_;
+  std::vector<SystemSlot> systems_;
+  std::vector<GameObject*> scratch_a_, scratch_b_;
+
+  struct SceneEntry {
+    std::string name;
+    SceneBuilder builder;
+  };
+  std::vector<SceneEntry> scenes_;
+  std::string active_scene_;
+  int scene_serial_ = 1;
+  std::string pending_scene_;
+  bool scene_switch_pending_ = false;
+  std::shared_ptr<AsyncLoad> async_;
+
+  Time time_;
+  double physics_accumulator_ = 0;
+  Random random_;
+  uint64_t order_counter_ = 0;
+  RoutineId next_routine_id_ = 1;
+  int building_ = 0;
+  bool structural_change_ = false;
+};
+
+// Shorthands against the current World.
+inline World& world() { return *World::current(); }
+inline const Time& game_time() { return World::current()->time(); }
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/services/preference_store.h"
+
+namespace platform {
+
+bool MemoryPreferenceStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+// A key read as another type than it holds reads as the default, as if absent.
+int32_t MemoryPreferenceStore::get_int(std::string_view key, int32_t def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+  return def;
+}
+
+float MemoryPreferenceStore::get_float(std::string_view key, float def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  if (auto* v = std::get_if<float>(&it->second)) return *v;
+  return def;
+}
+
+std::string MemoryPreferenceStore::get_string(std::string_view key, std::string_view def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(def);
+  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return std::string(def);
+}
+
+void MemoryPreferenceStore::set_int(std::string_view key, int32_t v) { values_.insert_or_assign(std::string(key), v); }
+void MemoryPreferenceStore::set_float(std::string_view key, float v) { values_.insert_or_assign(std::string(key), v); }
+void MemoryPreferenceStore::set_string(std::string_view key, std::string_view v) {
+  values_.insert_or_assign(std::string(key), std::string(v));
+}
+void MemoryPreferenceStore::delete_key(std::string_view key) {
+  auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+}
+
+std::vector<PrefEntry> MemoryPreferenceStore::entries() const {
+  std::vector<PrefEntry> out;
+  for (auto& [k, v] : values_) {
+    PrefType t = v.index() == 0 ? PrefType::Int : v.index() == 1 ? PrefType::Float : PrefType::String;
+    out.push_back({k, t, v});
+  }
+  return out;
+}
+
+}  // namespace platform
