@@ -36,6 +36,12 @@ class Routine {
     std::function<bool()> pred;   // for wait_until
     std::coroutine_handle<promise_type> child;  // for awaiting another routine
 
+    promise_type() = default;
+    promise_type(const promise_type&) = delete;
+    ~promise_type() {
+      if (child) child.destroy();
+    }
+
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

@@ -48,6 +48,7 @@ class Transform {
 
  private:
   friend class GameObject;
+  friend class World;
   GameObject* owner_;
   Vec3 local_position_{};
   Quat local_rotation_{};

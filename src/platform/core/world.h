@@ -162,6 +162,8 @@ class World {
     RoutineId id;
     Component* owner;
     Routine::Handle handle;
+    bool running = false;         // inside its own resumption: stopping waits until it suspends
+    bool stop_requested = false;
   };
   struct Invoke {
     Component* owner;
@@ -195,7 +197,8 @@ class World {
   void switch_scene(const std::string& name);
   void build_scene(const std::string& name);
   void compact_lists();
-  GameObject* clone_tree(const GameObject& src, GameObject* parent, std::vector<std::pair<Handle, Handle>>& map,
+  using HandleMap = std::vector<std::pair<Handle, Handle>>;
+  GameObject* clone_tree(const GameObject& src, GameObject* parent, HandleMap& objects, HandleMap& components,
                          std::vector<Component*>& new_components);
 
   static World* current_;
@@ -213,7 +216,6 @@ class World {
   std::vector<RoutineSlot> routines_;
   std::vector<Invoke> invokes_;
   std::vector<SystemSlot> systems_;
-  std::vector<GameObject*> scratch_a_, scratch_b_;
 
   struct SceneEntry {
     std::string name;

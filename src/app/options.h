@@ -1,0 +1,34 @@
+#pragma once
+// The command line of the game.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  int levels = 0;            // 0: until quit (window) / 1 level (headless without autoplay)
+  unsigned long long seed = 1;
+  std::optional<std::string> save_dir;
+  bool offline = false;
+  bool dev_build = false;
+  long frames = 0;           // 0: no limit
+  std::string screenshot;
+  int fps = 60;
+  std::string size = "1280x720";
+  std::string dump_scene;
+  // "prefs dump"
+  bool prefs_dump = false;
+};
+
+struct ParseResult {
+  enum Kind { Run, Exit } kind = Run;
+  int exit_code = 0;
+};
+
+// Parses argv; on --help, --version or a wrong flag prints and asks to exit.
+ParseResult parse_options(int argc, char** argv, Options& out);
+
+}  // namespace app

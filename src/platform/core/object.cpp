@@ -1,0 +1,133 @@
+#include "platform/core/object.h"
+
+#include "platform/core/world.h"
+
+namespace platform {
+
+GameObject::GameObject(World* w, std::string name) : world_(w), name_(std::move(name)) {}
+
+void GameObject::set_active(bool on) { world_->set_object_active(this, on); }
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+  Component* raw = c.release();
+  raw->owner_ = this;
+  components_.push_back(raw);
+  world_->on_component_attached(raw);
+}
+
+void GameObject::set_parent(GameObject* parent, bool keep_world) {
+  if (parent == parent_ || parent == this) return;
+  for (GameObject* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  Vec3 wp = transform_.position();
+  Quat wr = transform_.rotation();
+  Vec3 ws = transform_.lossy_scale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keep_world) {
+    transform_.set_position(wp);
+    transform_.set_rotation(wr);
+    Vec3 ps = parent_ ? parent_->transform_.lossy_scale() : Vec3::one();
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    transform_.set_local_scale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
+  }
+  // Activity follows the new parent.
+  world_->set_object_active(this, active_self_);
+}
+
+GameObject* GameObject::find_child(std::string_view path) const {
+  const GameObject* cur = this;
+  while (!path.empty() && cur) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (GameObject* c : cur->children_)
+      if (!c->destroyed() && c->name_ == part) {
+        next = c;
+        break;
+      }
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(cur == this ? nullptr : cur);
+}
+
+std::string GameObject::path() const {
+  std::string p = name_;
+  for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  return p;
+}
+
+// --- Transform ---
+
+Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+
+Vec3 Transform::position() const {
+  Vec3 p = local_position_;
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
+    const Transform& t = o->transform_;
+    p = t.local_position_ + t.local_rotation_ * scale(t.local_scale_, p);
+  }
+  return p;
+}
+
+Quat Transform::rotation() const {
+  Quat q = local_rotation_;
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_) q = o->transform_.local_rotation_ * q;
+  return q;
+}
+
+Vec3 Transform::lossy_scale() const {
+  Vec3 s = local_scale_;
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_) s = scale(s, o->transform_.local_scale_);
+  return s;
+}
+
+void Transform::set_position(Vec3 p) {
+  Transform* par = parent();
+  local_position_ = par ? par->inverse_transform_point(p) : p;
+}
+
+void Transform::set_rotation(Quat q) {
+  Transform* par = parent();
+  local_rotation_ = (par ? par->rotation().inverse() * q : q).normalized();
+}
+
+Vec3 Transform::transform_point(Vec3 local) const {
+  Vec3 p = local_position_ + local_rotation_ * scale(local_scale_, local);
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
+    const Transform& t = o->transform_;
+    p = t.local_position_ + t.local_rotation_ * scale(t.local_scale_, p);
+  }
+  return p;
+}
+
+Vec3 Transform::inverse_transform_point(Vec3 world) const {
+  Transform* par = parent();
+  Vec3 p = par ? par->inverse_transform_point(world) : world;
+  p = local_rotation_.inverse() * (p - local_position_);
+  auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {div(p.x, local_scale_.x), div(p.y, local_scale_.y), div(p.z, local_scale_.z)};
+}
+
+void Transform::translate(Vec3 delta, Space space) {
+  if (space == Space::Self) delta = rotation() * delta;
+  set_position(position() + delta);
+}
+
+void Transform::rotate(Vec3 euler_deg, Space space) {
+  Quat r = Quat::euler(euler_deg);
+  if (space == Space::Self)
+    local_rotation_ = (local_rotation_ * r).normalized();
+  else
+    set_rotation(r * rotation());
+}
+
+void Transform::look_at(Vec3 target, Vec3 up) {
+  Vec3 d = target - position();
+  if (d.sqr_length() < 1e-12f) return;
+  set_rotation(Quat::look_rotation(d, up));
+}
+
+}  // namespace platform

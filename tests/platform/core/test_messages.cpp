@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "recorder.h"
+
+using namespace platform;
+using test::calls;
+using test::Recorder;
+
+namespace {
+
+struct Row {
+  Value arg;
+  std::string method;
+  std::string expect;
+};
+
+TEST(Messages, ArgumentKindsReachTheMethod) {
+  test::WorldFixture f;
+  GameObject* o = f.world.create_object("o");
+  GameObject* other = f.world.create_object("other");
+  f.add(o, "r");
+  const Row rows[] = {
+      {{}, "Ping", "r:Ping"},
+      {Value(7), "SetNumber", "r:SetNumber 7"},
+      {Value(2.5f), "SetNumber", "r:SetNumber 2"},  // numbers pass between int and float
+      {Value("level"), "SetName", "r:SetName level"},
+      {Value(true), "SetFlag", "r:SetFlag true"},
+      {Value(3), "SetFloat", "r:SetFloat 3.000000"},
+      {Value(other), "SetObject", "r:SetObject other"},
+      {Value(5), "Ping", "r:Ping"},  // a method without parameter ignores the argument
+  };
+  for (const Row& row : rows) {
+    calls().clear();
+    EXPECT_EQ(f.world.send_message(o, row.method, row.arg), 1) << row.method;
+    ASSERT_EQ(calls().size(), 1u) << row.method;
+    EXPECT_EQ(calls()[0], row.expect);
+  }
+}
+
+TEST(Messages, EveryComponentAnswersAndMissingReceiverIsAnErrorOnlyWhenRequired) {
+  test::WorldFixture f;
+  GameObject* o = f.world.create_object("o");
+  f.add(o, "a");
+  f.add(o, "b");
+  calls().clear();
+  EXPECT_EQ(f.world.send_message(o, "Ping"), 2);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"a:Ping", "b:Ping"}));
+
+  ScopedLogCapture log;
+  EXPECT_EQ(f.world.send_message(o, "Nobody", {}, false), 0);
+  EXPECT_TRUE(log.lines().empty()) << "an optional message is dropped silently";
+  EXPECT_EQ(f.world.send_message(o, "Nobody", {}, true), 0);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+
+  log.clear();
+  o->set_active(false);
+  EXPECT_EQ(f.world.send_message(o, "Ping", {}, false), 0) << "inactive objects do not answer";
+  EXPECT_EQ(f.world.send_message(o, "SetName", Value(1)), 0);
+}
+
+TEST(Messages, WrongArgumentIsLoggedNotCalled) {
+  test::WorldFixture f;
+  GameObject* o = f.world.create_object("o");
+  f.add(o, "r");
+  calls().clear();
+  ScopedLogCapture log;
+  EXPECT_EQ(f.world.send_message(o, "SetName", Value(3), false), 0);
+  EXPECT_TRUE(calls().empty());
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(DelayedCalls, RunInGameTimeAndStandStillAtTimeScaleZero) {
+  test::WorldFixture f;
+  GameObject* o = f.world.create_object("o");
+  Recorder* r = f.add(o, "r");
+  f.frames(1);
+  calls().clear();
+  r->invoke("Ping", 0.5f);
+  EXPECT_TRUE(r->is_invoking("Ping"));
+  f.frames(20);  // 0.33 s
+  EXPECT_TRUE(calls().empty());
+  f.world.set_time_scale(0);
+  f.frames(600);  // ten real seconds
+  EXPECT_TRUE(calls().empty()) << "a delayed call must not advance at time scale 0";
+  f.world.set_time_scale(1);
+  f.frames(11);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"r:Ping"}));
+  EXPECT_FALSE(r->is_invoking("Ping"));
+}
+
+TEST(DelayedCalls, CancelRepeatSurviveDeactivationAndDieWithComponent) {
+  test::WorldFixture f;
+  GameObject* o = f.world.create_object("o");
+  Recorder* r = f.add(o, "r");
+  f.frames(1);
+  calls().clear();
+  r->invoke("Ping", 0.1f);
+  r->cancel_invoke("Ping");
+  f.frames(30);
+  EXPECT_TRUE(calls().empty());
+
+  r->invoke_repeating("Ping", 0.1f, 0.25f);
+  f.frames(60);  // 1 s: at 0.1, 0.35, 0.6, 0.85
+  EXPECT_EQ(calls().size(), 4u);
+  r->cancel_invoke();
+  calls().clear();
+
+  r->invoke("Ping", 0.1f);
+  o->set_active(false);
+  calls().clear();
+  f.frames(10);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"r:Ping"})) << "delayed calls survive deactivation";
+
+  o->set_active(true);
+  calls().clear();
+  r->invoke("Ping", 0.1f);
+  f.world.destroy(r);
+  f.frames(30);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"r:disable", "r:destroy"})) << "dropped with the component";
+}
+
+TEST(DelayedCalls, UnknownMethodIsLogged) {
+  test::WorldFixture f;
+  Recorder* r = f.add(f.world.create_object("o"), "r");
+  ScopedLogCapture log;
+  r->invoke("NoSuchMethod", 1);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_FALSE(r->is_invoking("NoSuchMethod"));
+}
+
+}  // namespace

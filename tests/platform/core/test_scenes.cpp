@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "recorder.h"
+
+using namespace platform;
+using test::calls;
+
+namespace {
+
+struct SceneFixture : test::WorldFixture {
+  SceneFixture() {
+    world.register_scene("a", [](World& w) { w.create_object("in_a")->add_component<test::Recorder>("a"); });
+    world.register_scene("b", [](World& w) { w.create_object("in_b")->add_component<test::Recorder>("b"); });
+    world.load_scene_now("a");
+    world.step(1.0f / 60);
+    calls().clear();
+  }
+};
+
+TEST(Scenes, SynchronousLoadSwitchesAtEndOfFrameAndKeepsKeptObjects) {
+  SceneFixture f;
+  GameObject* kept = f.world.create_object("ads_obj");
+  GameObject* kept_child = f.world.create_object("child", kept);
+  f.world.keep_alive(kept);
+  EXPECT_EQ(f.world.active_scene_name(), "a");
+  f.world.load_scene("b");
+  EXPECT_NE(f.world.find("in_a"), nullptr) << "the switch waits for the end of the frame";
+  f.frames(1);
+  EXPECT_EQ(f.world.active_scene_name(), "b");
+  EXPECT_EQ(f.world.find("in_a"), nullptr);
+  EXPECT_NE(f.world.find("in_b"), nullptr);
+  EXPECT_EQ(f.world.find("ads_obj"), kept);
+  EXPECT_EQ(kept->find_child("child"), kept_child);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"a:disable", "a:destroy", "b:awake", "b:enable"}));
+}
+
+TEST(Scenes, AsynchronousLoadHoldsAtNinetyPercentUntilAllowed) {
+  SceneFixture f;
+  auto op = f.world.load_scene_async("b");
+  op->allow_activation = false;
+  float last = 0;
+  for (int i = 0; i < 20; ++i) {
+    f.frames(1);
+    EXPECT_GE(op->progress, last);
+    EXPECT_LE(op->progress, 0.9f);
+    last = op->progress;
+  }
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->done);
+  EXPECT_EQ(f.world.active_scene_name(), "a") << "must not activate before it is allowed";
+  op->allow_activation = true;
+  f.frames(1);
+  EXPECT_TRUE(op->done);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(f.world.active_scene_name(), "b");
+}
+
+TEST(Scenes, UnknownSceneIsLoggedAndIgnored) {
+  SceneFixture f;
+  ScopedLogCapture log;
+  f.world.load_scene("nope");
+  f.frames(1);
+  EXPECT_EQ(f.world.active_scene_name(), "a");
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(Scenes, ReloadRebuildsTheSameScene) {
+  SceneFixture f;
+  GameObject* before = f.world.find("in_a");
+  Ref<GameObject> ref(before);
+  f.world.load_scene(f.world.active_scene_name());
+  f.frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_NE(f.world.find("in_a"), nullptr);
+}
+
+TEST(Lookups, TagsTypesAndChildrenSkipInactive) {
+  test::WorldFixture f;
+  GameObject* a = f.world.create_object("a");
+  a->set_tag("Flesh");
+  GameObject* b = f.world.create_object("b");
+  b->set_tag("Flesh");
+  GameObject* c = f.world.create_object("c", b);
+  auto* rc = c->add_component<test::Recorder>();
+  a->add_component<test::Recorder>();
+  std::vector<GameObject*> tagged;
+  f.world.find_all_with_tag("Flesh", tagged);
+  EXPECT_EQ(tagged.size(), 2u);
+  a->set_active(false);
+  EXPECT_EQ(f.world.find_with_tag("Flesh"), b);
+  std::vector<test::Recorder*> found;
+  f.world.find_objects_of_type(found);
+  EXPECT_EQ(found, std::vector<test::Recorder*>{rc});
+  EXPECT_EQ(b->get_component_in_children<test::Recorder>(), rc);
+  c->set_active(false);
+  EXPECT_EQ(b->get_component_in_children<test::Recorder>(), nullptr);
+  EXPECT_EQ(b->get_component_in_children<test::Recorder>(true), rc);
+  EXPECT_EQ(c->get_component_in_parent<test::Recorder>(), rc);
+}
+
+}  // namespace
