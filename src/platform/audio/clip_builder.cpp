@@ -1,0 +1,100 @@
+#include "platform/audio/clip_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+constexpr float kTwoPi = 6.28318530718f;
+
+float wave_at(Wave w, float phase, float fm) {
+  float p = phase - std::floor(phase);
+  switch (w) {
+    case Wave::Sine: return std::sin(kTwoPi * p + fm);
+    // Soft-edged square: far fewer harsh harmonics than a hard one.
+    case Wave::Square: return std::tanh(3.0f * std::sin(kTwoPi * p + fm)) / std::tanh(3.0f);
+    case Wave::Triangle: return 4.0f * std::fabs(p - 0.5f) - 1.0f;
+    case Wave::Saw: return 2.0f * p - 1.0f;
+  }
+  return 0;
+}
+}  // namespace
+
+ClipBuilder::ClipBuilder(float seconds, bool wrap, int rate)
+    : buffer_(static_cast<size_t>(std::max(0.0f, seconds) * rate + 0.5f), 0.0f), rate_(rate), wrap_(wrap) {}
+
+float ClipBuilder::envelope(const Envelope& e, float t, float duration) const {
+  float g = 1;
+  if (e.attack > 0 && t < e.attack) g *= t / e.attack;
+  if (e.decay > 0) g *= std::exp(-e.decay * t);
+  float left = duration - t;
+  if (e.release > 0 && left < e.release) g *= std::max(0.0f, left / e.release);
+  return g;
+}
+
+void ClipBuilder::put(long index, float v) {
+  const long n = static_cast<long>(buffer_.size());
+  if (n == 0) return;
+  if (wrap_) index %= n;
+  if (index >= 0 && index < n) buffer_[static_cast<size_t>(index)] += v;
+}
+
+void ClipBuilder::add(float at, float duration, const Tone& tone) {
+  const long start = std::lround(at * rate_);
+  const long count = std::lround(duration * rate_);
+  const float ratio = tone.freq_end > 0 ? tone.freq_end / tone.freq : 1.0f;
+  double phase = 0, mod_phase = 0;
+  for (long i = 0; i < count; ++i) {
+    float t = static_cast<float>(i) / rate_;
+    float f = tone.freq * std::pow(ratio, t / duration);
+    if (tone.vibrato_hz > 0) f *= 1.0f + tone.vibrato_depth * std::sin(kTwoPi * tone.vibrato_hz * t);
+    float fm = 0;
+    if (tone.fm_ratio > 0) {
+      float depth = tone.fm_index * (tone.env.decay > 0 ? std::exp(-tone.env.decay * t) : 1.0f);
+      fm = depth * std::sin(kTwoPi * static_cast<float>(mod_phase));
+      mod_phase += static_cast<double>(f) * tone.fm_ratio / rate_;
+      mod_phase -= std::floor(mod_phase);
+    }
+    put(start + i, tone.amp * envelope(tone.env, t, duration) * wave_at(tone.wave, static_cast<float>(phase), fm));
+    phase += static_cast<double>(f) / rate_;
+    phase -= std::floor(phase);
+  }
+}
+
+void ClipBuilder::add(float at, float duration, const NoiseBurst& noise) {
+  const long start = std::lround(at * rate_);
+  const long count = std::lround(duration * rate_);
+  const float ratio = noise.cutoff_end > 0 ? noise.cutoff_end / noise.cutoff : 1.0f;
+  NoiseSource source(noise.seed);
+  float low = 0;
+  for (long i = 0; i < count; ++i) {
+    float t = static_cast<float>(i) / rate_;
+    float fc = std::min(noise.cutoff * std::pow(ratio, t / duration), 0.45f * rate_);
+    float alpha = 1.0f - std::exp(-kTwoPi * fc / rate_);
+    float white = source.next();
+    low += alpha * (white - low);
+    float v = noise.high_pass ? white - low : low;
+    put(start + i, noise.amp * envelope(noise.env, t, duration) * v);
+  }
+}
+
+std::shared_ptr<AudioClip> ClipBuilder::finish(std::string name) {
+  if (!wrap_) {
+    // End on silence: a cut-off tail clicks.
+    const size_t fade = std::min(buffer_.size(), static_cast<size_t>(rate_ / 200));
+    for (size_t i = 0; i < fade; ++i) buffer_[buffer_.size() - 1 - i] *= static_cast<float>(i) / fade;
+  }
+  float peak = 0;
+  for (float s : buffer_) peak = std::max(peak, std::fabs(s));
+  if (peak > 0)
+    for (float& s : buffer_) s *= kPeak / peak;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->samples = std::move(buffer_);
+  clip->sample_rate = rate_;
+  buffer_.clear();
+  return clip;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/audio/clip_library.h"
+
+#include <string>
+
+#include "platform/audio/synth.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+ClipLibrary::ClipLibrary() {
+  using namespace synth;
+  entries_ = {
+      // Sounds of their own.
+      {"Click", {}, &click, nullptr},
+      {"PlayPauseClick", {}, &pause_click, nullptr},
+      {"PlayLastClick", {}, &confirm_click, nullptr},
+      {"PlayChapterClick", {}, &page_click, nullptr},
+      {"PlayWeaponClick", {}, &metal_click, nullptr},
+      {"LockButton", {}, &locked, nullptr},
+      {"PurchaseButton", {}, &purchase, nullptr},
+      {"play_back_sound", {}, &back, nullptr},
+      {"play_medic_sound", {}, &medic, nullptr},
+      {"play_request_air_strike", {}, &air_strike, nullptr},
+      {"Coin", {}, &coin, nullptr},
+      {"Gunshot", {}, &gunshot, nullptr},
+      {"Explosion", {}, &explosion, nullptr},
+      {"EnemySpawn", {}, &enemy_spawn, nullptr},
+      {"GateUp", {}, &gate_up, nullptr},
+      {"GateDown", {}, &gate_down, nullptr},
+      {"Victory", {}, &victory_jingle, nullptr},
+      {"Fail", {}, &fail_jingle, nullptr},
+      {"Music", {}, &music_loop, nullptr},
+      // Operations that reuse one of the sounds above.
+      {"play_click_sound", "Click", nullptr, nullptr},
+      {"LevelBtn", "Click", nullptr, nullptr},
+      {"play_btn_pressed", "PlayLastClick", nullptr, nullptr},
+      {"NextPrev", "PlayChapterClick", nullptr, nullptr},
+      {"play_buy_sound", "PurchaseButton", nullptr, nullptr},
+      {"play_upgrade_sound", "GateUp", nullptr, nullptr},
+      {"play_equip_sound", "PlayWeaponClick", nullptr, nullptr},
+      {"Gift_Play", "Coin", nullptr, nullptr},
+      {"play_open_fire_sound", "Gunshot", nullptr, nullptr},
+      {"play_mission_accomplish_sound", "Victory", nullptr, nullptr},
+      {"play_under_heavy_fire", "Explosion", nullptr, nullptr},
+      {"play_player_killed_sound", "Fail", nullptr, nullptr},
+  };
+}
+
+ClipLibrary& ClipLibrary::shared() {
+  static ClipLibrary library;
+  return library;
+}
+
+ClipLibrary::Entry* ClipLibrary::find(std::string_view name) {
+  for (Entry& e : entries_)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+bool ClipLibrary::has(std::string_view name) const {
+  for (const Entry& e : entries_)
+    if (e.name == name) return true;
+  return false;
+}
+
+std::shared_ptr<AudioClip> ClipLibrary::clip(std::string_view name) {
+  Entry* e = find(name);
+  if (!e) {
+    log_warning("Unknown sound clip \"" + std::string(name) + "\"; nothing will play");
+    return nullptr;
+  }
+  if (!e->same_as.empty()) e = find(e->same_as);
+  if (!e->clip) e->clip = e->make(std::string(e->name));
+  return e->clip;
+}
+
+std::vector<std::string_view> ClipLibrary::names() const {
+  std::vector<std::string_view> out;
+  out.reserve(entries_.size());
+  for (const Entry& e : entries_) out.push_back(e.name);
+  return out;
+}
+
+void ClipLibrary::preload() {
+  for (const Entry& e : entries_)
+    if (e.same_as.empty()) clip(e.name);
+}
+
+}  // namespace platform

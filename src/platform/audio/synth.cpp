@@ -1,0 +1,240 @@
+#include "platform/audio/synth.h"
+
+#include "platform/audio/clip_builder.h"
+
+namespace platform::synth {
+
+namespace {
+// Equal-tempered pitches used below, Hz.
+constexpr float G2 = 98.00f, A2 = 110.00f, C3 = 130.81f, F2 = 87.31f;
+constexpr float G3 = 196.00f, A3 = 220.00f, B3 = 246.94f, F3 = 174.61f;
+constexpr float C4 = 261.63f, D4 = 293.66f, E4 = 329.63f, F4 = 349.23f, Fs4 = 369.99f, G4 = 392.00f;
+constexpr float C5 = 523.25f, E5 = 659.26f, G5 = 783.99f, B5 = 987.77f;
+constexpr float C6 = 1046.50f, E6 = 1318.51f, G6 = 1567.98f, C7 = 2093.00f;
+
+Envelope pluck(float decay, float attack = 0.002f, float release = 0.02f) { return {attack, decay, release}; }
+
+Tone tone(float f, Wave w, float amp, Envelope e, float f_end = 0) {
+  Tone t;
+  t.freq = f;
+  t.freq_end = f_end;
+  t.wave = w;
+  t.amp = amp;
+  t.env = e;
+  return t;
+}
+
+NoiseBurst noise(float amp, float cutoff, Envelope e, uint32_t seed, float cutoff_end = 0, bool high = false) {
+  NoiseBurst n;
+  n.amp = amp;
+  n.cutoff = cutoff;
+  n.cutoff_end = cutoff_end;
+  n.high_pass = high;
+  n.env = e;
+  n.seed = seed;
+  return n;
+}
+}  // namespace
+
+ClipPtr click(std::string name) {
+  ClipBuilder b(0.10f);
+  b.add(0, 0.10f, tone(1800, Wave::Sine, 1.0f, pluck(60), 1200));
+  b.add(0, 0.012f, noise(0.4f, 4000, pluck(300, 0.0005f, 0.004f), 11, 0, true));
+  return b.finish(std::move(name));
+}
+
+ClipPtr pause_click(std::string name) {
+  ClipBuilder b(0.14f);
+  b.add(0, 0.06f, tone(900, Wave::Triangle, 0.8f, pluck(50)));
+  b.add(0.06f, 0.08f, tone(700, Wave::Triangle, 0.8f, pluck(45)));
+  return b.finish(std::move(name));
+}
+
+ClipPtr confirm_click(std::string name) {
+  ClipBuilder b(0.22f);
+  b.add(0, 0.08f, tone(880, Wave::Sine, 0.7f, pluck(25)));
+  b.add(0.07f, 0.15f, tone(1320, Wave::Sine, 0.7f, pluck(20)));
+  b.add(0.07f, 0.15f, tone(1320, Wave::Square, 0.15f, pluck(30)));
+  return b.finish(std::move(name));
+}
+
+ClipPtr page_click(std::string name) {
+  ClipBuilder b(0.30f);
+  b.add(0, 0.30f, noise(0.9f, 800, {0.06f, 9, 0.05f}, 23, 6000));
+  b.add(0, 0.12f, tone(600, Wave::Sine, 0.3f, pluck(30)));
+  return b.finish(std::move(name));
+}
+
+ClipPtr metal_click(std::string name) {
+  ClipBuilder b(0.30f);
+  b.add(0, 0.05f, noise(0.7f, 2000, pluck(80, 0.0005f, 0.01f), 31, 0, true));
+  Tone bell = tone(1200, Wave::Sine, 0.5f, pluck(18));
+  bell.fm_ratio = 2.7f;
+  bell.fm_index = 3.0f;
+  b.add(0.005f, 0.295f, bell);
+  b.add(0, 0.08f, tone(180, Wave::Sine, 0.6f, pluck(35), 90));
+  return b.finish(std::move(name));
+}
+
+ClipPtr locked(std::string name) {
+  ClipBuilder b(0.28f);
+  b.add(0, 0.11f, tone(140, Wave::Square, 0.7f, {0.004f, 15, 0.02f}));
+  b.add(0.13f, 0.15f, tone(130, Wave::Square, 0.7f, {0.004f, 15, 0.03f}));
+  return b.finish(std::move(name));
+}
+
+ClipPtr purchase(std::string name) {
+  ClipBuilder b(0.55f);
+  const float notes[] = {C6, E6, G6, C7};
+  for (int i = 0; i < 4; ++i) {
+    Tone t = tone(notes[i], Wave::Sine, 0.5f, pluck(9));
+    t.fm_ratio = 2.0f;
+    t.fm_index = 0.8f;
+    b.add(0.06f * i, 0.55f - 0.06f * i, t);
+  }
+  b.add(0.18f, 0.35f, noise(0.15f, 7000, {0.01f, 8, 0.1f}, 41, 0, true));
+  return b.finish(std::move(name));
+}
+
+ClipPtr back(std::string name) {
+  ClipBuilder b(0.18f);
+  b.add(0, 0.18f, tone(900, Wave::Sine, 0.8f, pluck(15), 500));
+  b.add(0, 0.18f, tone(900, Wave::Triangle, 0.2f, pluck(25), 500));
+  return b.finish(std::move(name));
+}
+
+ClipPtr medic(std::string name) {
+  ClipBuilder b(0.70f);
+  const float notes[] = {660, 990, 1320};
+  for (int i = 0; i < 3; ++i) {
+    Tone t = tone(notes[i], Wave::Sine, 0.4f, {0.02f, 6, 0.1f});
+    t.fm_ratio = 3.0f;
+    t.fm_index = 0.3f;
+    b.add(0.05f * i, 0.70f - 0.05f * i, t);
+  }
+  return b.finish(std::move(name));
+}
+
+ClipPtr air_strike(std::string name) {
+  ClipBuilder b(1.40f);
+  for (int i = 0; i < 3; ++i) b.add(0.15f * i, 0.08f, tone(1000, Wave::Square, 0.35f, {0.003f, 0, 0.01f}));
+  b.add(0.35f, 1.05f, noise(0.9f, 300, {0.5f, 0, 0.3f}, 53, 3000));
+  b.add(0.35f, 1.05f, tone(70, Wave::Saw, 0.12f, {0.5f, 0, 0.3f}, 110));
+  return b.finish(std::move(name));
+}
+
+ClipPtr coin(std::string name) {
+  ClipBuilder b(0.35f);
+  b.add(0, 0.07f, tone(B5, Wave::Square, 0.5f, {0.002f, 0, 0.005f}));
+  b.add(0.07f, 0.28f, tone(E6, Wave::Square, 0.5f, pluck(9)));
+  return b.finish(std::move(name));
+}
+
+ClipPtr gunshot(std::string name) {
+  ClipBuilder b(0.30f);
+  b.add(0, 0.30f, noise(1.0f, 6000, pluck(25, 0.0005f), 61, 800));
+  b.add(0, 0.20f, tone(160, Wave::Sine, 0.7f, pluck(20), 50));
+  return b.finish(std::move(name));
+}
+
+ClipPtr explosion(std::string name) {
+  ClipBuilder b(1.00f);
+  b.add(0, 1.00f, noise(1.0f, 2500, {0.003f, 4, 0.1f}, 71, 200));
+  b.add(0, 0.80f, tone(90, Wave::Sine, 0.8f, {0.003f, 5, 0.1f}, 30));
+  for (int i = 0; i < 5; ++i)
+    b.add(0.08f + 0.11f * i, 0.03f, noise(0.3f, 3000, pluck(120, 0.001f, 0.01f), 72 + i, 0, true));
+  return b.finish(std::move(name));
+}
+
+ClipPtr enemy_spawn(std::string name) {
+  ClipBuilder b(0.40f);
+  Tone growl = tone(90, Wave::Saw, 0.5f, {0.03f, 4, 0.08f}, 140);
+  growl.vibrato_hz = 18;
+  growl.vibrato_depth = 0.06f;
+  b.add(0, 0.40f, growl);
+  b.add(0, 0.40f, noise(0.4f, 400, {0.03f, 5, 0.08f}, 81));
+  return b.finish(std::move(name));
+}
+
+ClipPtr gate_up(std::string name) {
+  ClipBuilder b(0.60f);
+  const float notes[] = {C5, E5, G5, C6};
+  for (int i = 0; i < 4; ++i) b.add(0.1f * i, 0.60f - 0.1f * i, tone(notes[i], Wave::Triangle, 0.5f, pluck(7)));
+  b.add(0, 0.45f, tone(400, Wave::Sine, 0.25f, {0.01f, 3, 0.1f}, 1200));
+  return b.finish(std::move(name));
+}
+
+ClipPtr gate_down(std::string name) {
+  ClipBuilder b(0.60f);
+  const float notes[] = {G5, E5, C5, G4};
+  for (int i = 0; i < 4; ++i) b.add(0.1f * i, 0.60f - 0.1f * i, tone(notes[i], Wave::Triangle, 0.5f, pluck(7)));
+  b.add(0, 0.45f, tone(1000, Wave::Sine, 0.25f, {0.01f, 3, 0.1f}, 300));
+  return b.finish(std::move(name));
+}
+
+ClipPtr victory_jingle(std::string name) {
+  ClipBuilder b(2.00f);
+  const float run[] = {C5, E5, G5};
+  for (int i = 0; i < 3; ++i) b.add(0.15f * i, 0.14f, tone(run[i], Wave::Square, 0.35f, {0.005f, 4, 0.03f}));
+  Tone top = tone(C6, Wave::Square, 0.35f, {0.01f, 1.2f, 0.3f});
+  top.vibrato_hz = 5.5f;
+  top.vibrato_depth = 0.006f;
+  b.add(0.45f, 1.50f, top);
+  b.add(0.45f, 1.50f, tone(G5, Wave::Triangle, 0.25f, {0.02f, 1.5f, 0.3f}));
+  b.add(0.45f, 1.50f, tone(E5, Wave::Triangle, 0.2f, {0.02f, 1.5f, 0.3f}));
+  b.add(0.45f, 1.50f, tone(C3, Wave::Triangle, 0.4f, {0.01f, 1.5f, 0.3f}));
+  b.add(0.45f, 1.30f, noise(0.2f, 5000, {0.002f, 3, 0.3f}, 91, 0, true));
+  return b.finish(std::move(name));
+}
+
+ClipPtr fail_jingle(std::string name) {
+  ClipBuilder b(1.80f);
+  const float steps[] = {G4, Fs4, F4};
+  for (int i = 0; i < 3; ++i) {
+    b.add(0.38f * i, 0.35f, tone(steps[i], Wave::Square, 0.35f, {0.01f, 1.5f, 0.05f}));
+    b.add(0.38f * i, 0.35f, tone(steps[i] / 2, Wave::Saw, 0.12f, {0.01f, 1.5f, 0.05f}));
+  }
+  Tone last = tone(E4, Wave::Square, 0.35f, {0.01f, 1.0f, 0.2f}, 311.13f);
+  last.vibrato_hz = 6;
+  last.vibrato_depth = 0.02f;
+  b.add(1.14f, 0.66f, last);
+  b.add(1.14f, 0.66f, tone(E4 / 2, Wave::Saw, 0.12f, {0.01f, 1.0f, 0.2f}, 155.56f));
+  return b.finish(std::move(name));
+}
+
+ClipPtr music_loop(std::string name) {
+  // 120 beats a minute, four bars of Am F C G. Rendered with wrap-around so
+  // tails at the end continue into the start and the loop has no seam.
+  constexpr float kBeat = 0.5f;
+  constexpr float kBar = 4 * kBeat;
+  ClipBuilder b(4 * kBar, true);
+  struct Chord {
+    float bass;
+    float notes[3];
+  };
+  const Chord chords[4] = {
+      {A2, {A3, C4, E4}}, {F2, {F3, A3, C4}}, {C3, {C4, E4, G4}}, {G2, {G3, B3, D4}}};
+  const int arp[4] = {0, 1, 2, 1};
+  for (int bar = 0; bar < 4; ++bar) {
+    const Chord& c = chords[bar];
+    const float t0 = bar * kBar;
+    for (float n : c.notes) b.add(t0, kBar, tone(n, Wave::Triangle, 0.08f, {0.05f, 0.3f, 0.1f}));
+    for (int e = 0; e < 8; ++e) {
+      const float t = t0 + e * kBeat / 2;
+      b.add(t, 0.24f, tone(e % 2 ? c.bass * 2 : c.bass, Wave::Triangle, 0.35f, {0.005f, 3, 0.03f}));
+      b.add(t, 0.22f, tone(c.notes[arp[e % 4]] * 2, Wave::Square, 0.08f, {0.004f, 8, 0.03f}));
+      b.add(t + kBeat / 4, 0.05f, noise(0.15f, 6000, pluck(60, 0.001f, 0.01f), 100 + bar * 8 + e, 0, true));
+    }
+    for (int beat = 0; beat < 4; ++beat) {
+      const float t = t0 + beat * kBeat;
+      b.add(t, 0.25f, tone(150, Wave::Sine, 0.6f, pluck(14, 0.002f, 0.03f), 45));
+      if (beat % 2 == 1) {
+        b.add(t, 0.18f, noise(0.3f, 5000, pluck(20, 0.001f, 0.03f), 200 + bar * 4 + beat));
+        b.add(t, 0.10f, tone(200, Wave::Sine, 0.2f, pluck(30)));
+      }
+    }
+  }
+  return b.finish(std::move(name));
+}
+
+}  // namespace platform::synth

@@ -1,0 +1,39 @@
+#pragma once
+// The game's sounds, synthesized by our own code from oscillators, envelopes
+// and seeded noise. Each call builds a new clip with the same samples every
+// time; ClipLibrary keeps one of each.
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio_clip.h"
+
+namespace platform::synth {
+
+using ClipPtr = std::shared_ptr<AudioClip>;
+
+// Interface sounds, all short.
+ClipPtr click(std::string name = "Click");               // plain button
+ClipPtr pause_click(std::string name = "PlayPauseClick"); // two low ticks
+ClipPtr confirm_click(std::string name = "PlayLastClick"); // rising two-note blip
+ClipPtr page_click(std::string name = "PlayChapterClick"); // swish
+ClipPtr metal_click(std::string name = "PlayWeaponClick"); // weapon rack clack
+ClipPtr locked(std::string name = "LockButton");          // dull "denied" buzz
+ClipPtr purchase(std::string name = "PurchaseButton");    // bright cash arpeggio
+ClipPtr back(std::string name = "play_back_sound");       // falling blip
+ClipPtr medic(std::string name = "play_medic_sound");     // soft chime
+ClipPtr air_strike(std::string name = "play_request_air_strike");  // radio beeps, jets
+ClipPtr coin(std::string name = "Coin");
+
+// Level events.
+ClipPtr gunshot(std::string name = "Gunshot");
+ClipPtr explosion(std::string name = "Explosion");   // enemy death, heavy fire
+ClipPtr enemy_spawn(std::string name = "EnemySpawn");
+ClipPtr gate_up(std::string name = "GateUp");
+ClipPtr gate_down(std::string name = "GateDown");
+ClipPtr victory_jingle(std::string name = "Victory");
+ClipPtr fail_jingle(std::string name = "Fail");
+
+// Eight seconds of music that loops without a seam.
+ClipPtr music_loop(std::string name = "Music");
+
+}  // namespace platform::synth

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "platform/audio/clip_library.h"
+#include "platform/audio/synth.h"
+#include "platform/core/log.h"
+
+using namespace platform;
+
+namespace {
+
+struct Levels {
+  float peak = 0, rms = 0;
+};
+
+Levels measure(const AudioClip& c) {
+  Levels l;
+  double sum = 0;
+  for (float s : c.samples) {
+    l.peak = std::max(l.peak, std::fabs(s));
+    sum += static_cast<double>(s) * s;
+  }
+  l.rms = c.samples.empty() ? 0 : static_cast<float>(std::sqrt(sum / c.samples.size()));
+  return l;
+}
+
+// How long each kind of sound may last: buttons must be snappy, jingles
+// must finish, music must be long enough not to nag.
+std::pair<float, float> length_range(std::string_view name) {
+  if (name == "Music") return {4.0f, 30.0f};
+  if (name == "Victory" || name == "Fail" || name == "play_mission_accomplish_sound" ||
+      name == "play_player_killed_sound")
+    return {1.0f, 3.0f};
+  if (name == "Explosion" || name == "play_under_heavy_fire" || name == "play_request_air_strike")
+    return {0.3f, 1.5f};
+  return {0.05f, 0.7f};
+}
+
+TEST(Synth, EveryLibrarySoundIsAudibleUnclippedAndOfItsLength) {
+  ClipLibrary lib;
+  for (std::string_view name : lib.names()) {
+    SCOPED_TRACE(std::string(name));
+    auto c = lib.clip(name);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->playable());
+    Levels l = measure(*c);
+    EXPECT_LT(l.peak, 1.0f);
+    EXPECT_GT(l.peak, 0.5f);
+    EXPECT_GT(l.rms, 0.03f);
+    auto [lo, hi] = length_range(name);
+    EXPECT_GE(c->length(), lo);
+    EXPECT_LE(c->length(), hi);
+    for (float s : c->samples) ASSERT_TRUE(std::isfinite(s));
+    if (name != "Music") {
+      EXPECT_LT(std::fabs(c->samples.front()), 0.02f) << "starts from silence";
+      EXPECT_LT(std::fabs(c->samples.back()), 0.02f) << "ends on silence";
+    }
+  }
+}
+
+TEST(Synth, MusicLoopsWithoutASeam) {
+  auto m = synth::music_loop();
+  float largest_step = 0;
+  for (size_t i = 1; i < m->samples.size(); ++i)
+    largest_step = std::max(largest_step, std::fabs(m->samples[i] - m->samples[i - 1]));
+  EXPECT_LE(std::fabs(m->samples.front() - m->samples.back()), largest_step);
+}
+
+TEST(Synth, SameRecipeGivesSameSamplesAndSoundsDiffer) {
+  EXPECT_EQ(synth::gunshot()->samples, synth::gunshot()->samples);
+  EXPECT_EQ(synth::explosion()->samples, synth::explosion()->samples);
+  ClipLibrary lib;
+  std::set<std::vector<float>> distinct;
+  int own_sounds = 0;
+  for (std::string_view name : lib.names()) {
+    auto c = lib.clip(name);
+    if (c->name != name) continue;  // an operation reusing another sound
+    ++own_sounds;
+    distinct.insert(c->samples);
+  }
+  EXPECT_EQ(static_cast<int>(distinct.size()), own_sounds);
+}
+
+TEST(ClipLibrary, AnswersEverySoundOperationNameAndKeepsOneClipEach) {
+  const char* operations[] = {
+      "Click", "play_click_sound", "PlayPauseClick", "PlayLastClick", "PlayChapterClick", "PlayWeaponClick",
+      "LockButton", "PurchaseButton", "play_back_sound", "play_buy_sound", "play_upgrade_sound",
+      "play_equip_sound", "play_medic_sound", "play_btn_pressed", "play_request_air_strike", "Gift_Play",
+      "LevelBtn", "NextPrev", "play_open_fire_sound", "play_mission_accomplish_sound", "play_under_heavy_fire",
+      "play_player_killed_sound"};
+  ClipLibrary lib;
+  for (const char* op : operations) {
+    SCOPED_TRACE(op);
+    EXPECT_TRUE(lib.has(op));
+    auto c = lib.clip(op);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(lib.clip(op), c) << "made once";
+  }
+  EXPECT_EQ(lib.clip("play_click_sound"), lib.clip("Click")) << "operations sharing a sound share the clip";
+  EXPECT_EQ(lib.clip("play_click_sound")->name, "Click");
+  EXPECT_EQ(&ClipLibrary::shared(), &ClipLibrary::shared());
+}
+
+TEST(ClipLibrary, UnknownNameWarnsAndGivesNothing) {
+  ClipLibrary lib;
+  ScopedLogCapture log;
+  EXPECT_EQ(lib.clip("Kazoo"), nullptr);
+  EXPECT_FALSE(lib.has("Kazoo"));
+  EXPECT_TRUE(log.contains("Unknown sound clip \"Kazoo\"; nothing will play"));
+}
+
+}  // namespace
