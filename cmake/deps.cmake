@@ -41,12 +41,10 @@ add_library(dep::sdl2 ALIAS PkgConfig::SDL2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 add_library(dep::epoxy ALIAS PkgConfig::EPOXY)
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h)
+# Debian's cpp-httplib is a compiled library (built with OpenSSL, zlib and Brotli).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(dep::httplib INTERFACE IMPORTED)
-if(HTTPLIB_INCLUDE_DIR)
-  target_include_directories(dep::httplib INTERFACE ${HTTPLIB_INCLUDE_DIR})
-endif()
-target_link_libraries(dep::httplib INTERFACE Threads::Threads)
+target_link_libraries(dep::httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)
 
 if(DROVENMARK_BENCH)
   find_package(benchmark REQUIRED)
