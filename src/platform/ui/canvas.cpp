@@ -1,0 +1,69 @@
+#include "platform/ui/canvas.h"
+
+#include "platform/render/screen.h"
+#include "platform/ui/pointer_events.h"
+
+namespace platform {
+
+float Canvas::pixel_scale() const {
+  return canvas_scale(scale_mode, scale_factor, reference_resolution, match_width_or_height, Screen::size());
+}
+
+Vec2 Canvas::size() const { return Screen::size() / pixel_scale(); }
+
+Rect Canvas::rect() const {
+  Vec2 s = size();
+  return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+}
+
+Camera* Canvas::render_camera() const {
+  if (render_mode != CanvasRenderMode::ScreenSpaceCamera) return nullptr;
+  Camera* c = camera.get();
+  return c && c->is_active_and_enabled() ? c : nullptr;
+}
+
+bool Canvas::is_root() const {
+  if (!owner_) return true;
+  for (const GameObject* p = game_object().parent(); p; p = p->parent())
+    if (p->get_component<Canvas>()) return false;
+  return true;
+}
+
+void Canvas::refresh() {
+  if (!owner_ || !is_root()) return;
+  Transform& t = transform();
+  float s = pixel_scale();
+  float world_scale = s;
+  if (Camera* cam = render_camera()) {
+    CameraView v = cam->view();
+    t.set_position(v.position + v.rotation * Vec3{0, 0, plane_distance});
+    t.set_rotation(v.rotation);
+    world_scale = v.world_units_per_pixel(plane_distance) * s;
+  } else {
+    Vec2 screen = Screen::size();
+    t.set_position({screen.x * 0.5f, screen.y * 0.5f, 0});
+    t.set_rotation(Quat::identity());
+  }
+  Vec3 ps = t.parent() ? t.parent()->lossy_scale() : Vec3::one();
+  auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+  t.set_local_scale({div(world_scale, ps.x), div(world_scale, ps.y), div(world_scale, ps.z)});
+}
+
+void Canvas::awake() {
+  // A scene with an interface gets pointer events without further wiring.
+  PointerEvents::install(world());
+  refresh();
+}
+
+void Canvas::reflect(Fields& f) {
+  f("render_mode", render_mode);
+  f("camera", camera);
+  f("plane_distance", plane_distance);
+  f("sort_order", sort_order);
+  f("scale_mode", scale_mode);
+  f("scale_factor", scale_factor);
+  f("reference_resolution", reference_resolution);
+  f("match_width_or_height", match_width_or_height);
+}
+
+}  // namespace platform

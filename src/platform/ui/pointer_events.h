@@ -1,0 +1,60 @@
+#pragma once
+// Turns this frame's touches into pointer events on interface elements,
+// after the physics steps and frame updates: a component that moves an
+// element under a new touch in its physics step (a floating stick) has it
+// under the finger when the press is tested, and a handler's reply to a press
+// is not overwritten by its own frame update until the next frame. A touch that begins goes to the
+// topmost element under it that is a raycast target on an active object and
+// shows something or handles pointers; the press goes to the first pointer
+// handler on that element or its parents. Nothing underneath gets it. The
+// handler keeps every drag and the release of that touch, even when the
+// touch leaves it. Also keeps the layout current: before the events and
+// again at the end of the frame, for the drawer. The touches themselves
+// advance at the start of the frame, so physics steps and updates see them.
+#include <array>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/input/touches.h"
+#include "platform/ui/pointer_handler.h"
+
+namespace platform {
+
+class Canvas;
+class RectElement;
+
+class PointerEvents : public System {
+ public:
+  static constexpr size_t kMaxPointers = Touches::kMaxTouches;
+
+  PointerEvents() { canvases_.reserve(16); }
+
+  // Makes the World's touches and pointer events (touches first).
+  static PointerEvents& install(World& world);
+
+  // The topmost element under a screen point, or null; its canvas in `canvas`.
+  RectElement* hit_test(World& world, Vec2 screen_point, Canvas** canvas = nullptr);
+  // The handler holding a pointer, or null.
+  Component* pressed_handler(int pointer_id) const;
+  // Places every canvas and element for the current screen.
+  void layout(World& world);
+
+  void after_update(World& world) override;
+  void end_frame(World& world) override { layout(world); }
+
+ private:
+  struct Press {
+    bool active = false;
+    int pointer_id = 0;
+    Ref<Component> handler;
+    Ref<Camera> camera;
+    Vec2 press_position;
+  };
+  void dispatch(World& world, const Touch& touch);
+  Press* find_press(int pointer_id);
+
+  std::array<Press, kMaxPointers> presses_{};
+  std::vector<Canvas*> canvases_;
+};
+
+}  // namespace platform

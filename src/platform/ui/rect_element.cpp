@@ -1,0 +1,174 @@
+#include "platform/ui/rect_element.h"
+
+#include <algorithm>
+
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_layout.h"
+
+namespace platform {
+
+namespace {
+Canvas* root_canvas_on(const GameObject& o) {
+  Canvas* c = o.get_component<Canvas>();
+  return c && c->is_root() ? c : nullptr;
+}
+}  // namespace
+
+bool RectElement::parent_area(Rect& out) const {
+  if (!owner_) return false;
+  GameObject* p = game_object().parent();
+  if (!p) return false;
+  if (Canvas* c = root_canvas_on(*p)) {
+    out = c->rect();
+    return true;
+  }
+  if (RectElement* r = p->get_component<RectElement>()) {
+    out = r->rect();
+    return true;
+  }
+  return false;
+}
+
+Vec2 RectElement::size() const {
+  if (owner_)
+    if (Canvas* c = root_canvas_on(game_object())) return c->size();
+  Rect pa;
+  if (!parent_area(pa)) return size_delta;
+  return layout_size(pa.size(), anchor_min, anchor_max, size_delta);
+}
+
+void RectElement::set_size(Vec2 s) {
+  Rect pa;
+  Vec2 span = parent_area(pa) ? Vec2{(anchor_max.x - anchor_min.x) * pa.width, (anchor_max.y - anchor_min.y) * pa.height}
+                              : Vec2{};
+  size_delta = s - span;
+}
+
+Rect RectElement::rect() const {
+  if (owner_)
+    if (Canvas* c = root_canvas_on(game_object())) return c->rect();
+  return layout_local_rect(size(), pivot);
+}
+
+void RectElement::apply_layout() const {
+  if (!owner_) return;
+  // A canvas places its own object; an element with nothing above it has
+  // nothing to follow.
+  Rect pa;
+  if (root_canvas_on(game_object()) || !parent_area(pa)) {
+    placed_ = true;
+    applied_parent_ = game_object().parent() ? game_object().parent()->handle() : Handle{};
+    applied_reference_ = {};
+    return;
+  }
+  GameObject* p = game_object().parent();
+  Handle parent = p->handle();
+  Vec2 ref = layout_anchor_reference(pa, anchor_min, anchor_max, pivot);
+  Transform& t = game_object().transform();
+  if (!placed_) {
+    // A new element sits at its anchors until it is placed.
+    Vec3 lp = t.local_position();
+    t.set_local_position({ref.x, ref.y, lp.z});
+  } else if (parent == applied_parent_ && ref != applied_reference_) {
+    Vec3 lp = t.local_position();
+    t.set_local_position({lp.x + ref.x - applied_reference_.x, lp.y + ref.y - applied_reference_.y, lp.z});
+  }
+  // A new parent: the transform already kept (or chose) its place; adopt it.
+  placed_ = true;
+  applied_parent_ = parent;
+  applied_reference_ = ref;
+}
+
+void RectElement::sync() const {
+  if (!owner_) return;
+  if (RectElement* p = parent_element()) {
+    p->sync();
+  } else if (Canvas* c = canvas()) {
+    c->refresh();
+  }
+  apply_layout();
+}
+
+Vec2 RectElement::anchored_position() const {
+  apply_layout();
+  if (!owner_) return {};
+  Vec3 lp = game_object().transform().local_position();
+  return {lp.x - applied_reference_.x, lp.y - applied_reference_.y};
+}
+
+void RectElement::set_anchored_position(Vec2 v) {
+  apply_layout();
+  if (!owner_) return;
+  Transform& t = game_object().transform();
+  Vec3 lp = t.local_position();
+  t.set_local_position({applied_reference_.x + v.x, applied_reference_.y + v.y, lp.z});
+}
+
+Canvas* RectElement::canvas() const {
+  if (!owner_) return nullptr;
+  Canvas* found = nullptr;
+  for (const GameObject* o = &game_object(); o; o = o->parent())
+    if (Canvas* c = o->get_component<Canvas>()) found = c;
+  return found;
+}
+
+RectElement* RectElement::parent_element() const {
+  if (!owner_) return nullptr;
+  GameObject* p = game_object().parent();
+  return p ? p->get_component<RectElement>() : nullptr;
+}
+
+void RectElement::world_corners(Vec3 out[4]) const {
+  sync();
+  Rect r = rect();
+  const Transform& t = game_object().transform();
+  out[0] = t.transform_point({r.x, r.y, 0});
+  out[1] = t.transform_point({r.x, r.y + r.height, 0});
+  out[2] = t.transform_point({r.x + r.width, r.y + r.height, 0});
+  out[3] = t.transform_point({r.x + r.width, r.y, 0});
+}
+
+void RectElement::screen_corners(Vec2 out[4]) const {
+  Vec3 w[4];
+  world_corners(w);
+  Canvas* c = canvas();
+  Camera* cam = c ? c->render_camera() : nullptr;
+  for (int i = 0; i < 4; ++i) {
+    Vec3 s = cam ? cam->world_to_screen_point(w[i]) : w[i];
+    out[i] = {s.x, s.y};
+  }
+}
+
+Rect RectElement::screen_rect() const {
+  Vec2 c[4];
+  screen_corners(c);
+  float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    x1 = std::max(x1, c[i].x);
+    y1 = std::max(y1, c[i].y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Vec2 RectElement::local_to_screen(Vec2 local) const {
+  sync();
+  Vec3 w = game_object().transform().transform_point({local.x, local.y, 0});
+  Canvas* c = canvas();
+  if (Camera* cam = c ? c->render_camera() : nullptr) w = cam->world_to_screen_point(w);
+  return {w.x, w.y};
+}
+
+void RectElement::awake() { sync(); }
+
+void RectElement::reflect(Fields& f) {
+  f("anchor_min", anchor_min);
+  f("anchor_max", anchor_max);
+  f("size_delta", size_delta);
+  f("pivot", pivot);
+  f("raycast_target", raycast_target);
+}
+
+}  // namespace platform

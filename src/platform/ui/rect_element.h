@@ -1,0 +1,66 @@
+#pragma once
+// The rectangle of every interface element, laid out in its parent's
+// rectangle (or its canvas). The object's transform holds the position: the
+// anchored position is read from and written to the transform's local
+// position, and when the parent's rectangle changes (a new screen size, new
+// anchors) the element moves with its anchors, keeping its anchored
+// position. So code may move an element through its transform, and read the
+// result back as an anchored position.
+#include "platform/core/object.h"
+#include "platform/ui/rect.h"
+
+namespace platform {
+
+class Canvas;
+class Camera;
+
+class RectElement : public Component {
+  DM_COMPONENT(RectElement)
+ public:
+  Vec2 anchor_min{0.5f, 0.5f};  // fractions of the parent's rectangle
+  Vec2 anchor_max{0.5f, 0.5f};
+  Vec2 size_delta{100, 100};    // own size minus the span between the anchors
+  Vec2 pivot{0.5f, 0.5f};       // fractions of the own rectangle
+  bool raycast_target = true;   // can be hit by the pointer
+
+  // The pivot's place relative to the anchor reference point, in parent units.
+  Vec2 anchored_position() const;
+  void set_anchored_position(Vec2 position);
+  Vec2 size() const;
+  // Sets size_delta so that the size comes out as given.
+  void set_size(Vec2 size);
+  // The rectangle in own local space; the pivot is the origin.
+  Rect rect() const;
+
+  // The root canvas the element is drawn on, or null.
+  Canvas* canvas() const;
+  // The parent object's element, or null.
+  RectElement* parent_element() const;
+
+  // Corners in world space and on the screen: bottom left, top left, top
+  // right, bottom right.
+  void world_corners(Vec3 out[4]) const;
+  void screen_corners(Vec2 out[4]) const;
+  // Bounding box of the screen corners.
+  Rect screen_rect() const;
+  // A point of the own rectangle on the screen.
+  Vec2 local_to_screen(Vec2 local) const;
+
+  // Brings this element and its parents up to date with the layout.
+  void sync() const;
+  // Only this element (parents are assumed current).
+  void apply_layout() const;
+
+  void awake() override;
+  void reflect(Fields& f) override;
+
+ private:
+  bool parent_area(Rect& out) const;
+
+  // The anchor reference point last applied to the transform, and for which parent.
+  mutable Vec2 applied_reference_;
+  mutable Handle applied_parent_;
+  mutable bool placed_ = false;
+};
+
+}  // namespace platform

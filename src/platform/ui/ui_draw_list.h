@@ -1,0 +1,46 @@
+#pragma once
+// What the interface drawer needs for one frame: every visible image, raw
+// image and label in drawing order, with its corners on the screen. The
+// drawer reads colours, sprites, textures, fills and strings from the
+// components themselves. Built into reused storage, so a warm frame does not
+// allocate.
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class Canvas;
+class Component;
+class Image;
+class RawImage;
+class RectElement;
+class Text;
+class World;
+
+struct UiDrawItem {
+  enum class Kind { Image, RawImage, Text };
+  Kind kind = Kind::Image;
+  const Component* component = nullptr;  // the Image, RawImage or Text
+  const RectElement* element = nullptr;
+  const Canvas* canvas = nullptr;
+  Vec2 corners[4];            // screen pixels: bottom left, top left, top right, bottom right
+  float pixels_per_unit = 1;  // screen pixels per element unit (font sizes are in element units)
+
+  const Image* image() const;
+  const RawImage* raw_image() const;
+  const Text* text() const;
+};
+
+class UiDrawList {
+ public:
+  UiDrawList();
+  void build(World& world);
+  const std::vector<UiDrawItem>& items() const { return items_; }
+
+ private:
+  std::vector<UiDrawItem> items_;
+  std::vector<Canvas*> canvases_;
+};
+
+}  // namespace platform
