@@ -26,11 +26,33 @@ std::string MemoryPreferenceStore::get_string(std::string_view key, std::string_
   return std::string(def);
 }
 
-void MemoryPreferenceStore::set_int(std::string_view key, int32_t v) { values_.insert_or_assign(std::string(key), v); }
-void MemoryPreferenceStore::set_float(std::string_view key, float v) { values_.insert_or_assign(std::string(key), v); }
-void MemoryPreferenceStore::set_string(std::string_view key, std::string_view v) {
-  values_.insert_or_assign(std::string(key), std::string(v));
+// Overwriting an existing key assigns in place, so a value written every
+// frame (a slider being dragged) allocates nothing once the key exists.
+void MemoryPreferenceStore::set_int(std::string_view key, int32_t v) {
+  if (auto it = values_.find(key); it != values_.end())
+    it->second = v;
+  else
+    values_.emplace(std::string(key), v);
 }
+
+void MemoryPreferenceStore::set_float(std::string_view key, float v) {
+  if (auto it = values_.find(key); it != values_.end())
+    it->second = v;
+  else
+    values_.emplace(std::string(key), v);
+}
+
+void MemoryPreferenceStore::set_string(std::string_view key, std::string_view v) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), std::string(v));
+  } else if (auto* s = std::get_if<std::string>(&it->second)) {
+    s->assign(v.data(), v.size());  // reuses the string's capacity
+  } else {
+    it->second = std::string(v);
+  }
+}
+
 void MemoryPreferenceStore::delete_key(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);

@@ -1,0 +1,104 @@
+#include "app/runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/core/dispatch.h"
+#include "platform/core/log.h"
+#include "platform/services/analytics.h"
+#include "platform/services/application.h"
+#include "platform/services/curl_web_requests.h"
+#include "platform/services/java_bridge.h"
+#include "platform/services/localization.h"
+#include "platform/services/prefs_dump.h"
+#include "platform/services/remote_settings.h"
+#include "platform/services/save_dir.h"
+#include "platform/services/services.h"
+#include "platform/services/simulated_ad_network.h"
+#include "platform/services/sqlite_preference_store.h"
+
+namespace app {
+
+std::string assets_dir() {
+  if (const char* env = std::getenv("DROVENMARK_ASSETS"); env && *env) return env;
+  return DROVENMARK_ASSETS_DIR;
+}
+
+Runtime::Runtime(const Options& options) : options_(options) {}
+
+Runtime::~Runtime() {
+  // The World first: its components may still call services while they go.
+  world_.reset();
+  web_.reset();  // joins the worker; its cancellations land in the main queue
+  platform::MainThreadQueue::instance().clear();
+  platform::services() = {};
+}
+
+platform::PreferenceStore& Runtime::prefs() { return *prefs_; }
+
+bool Runtime::start(std::string& error) {
+  platform::SaveDirResult dir = platform::resolve_save_dir(options_.save_dir);
+  if (!dir.ok()) {
+    error = dir.error;
+    return false;
+  }
+  save_dir_ = dir.path;
+  auto opened = platform::SqlitePreferenceStore::open(save_dir_);
+  if (!opened.store) {
+    error = opened.error;
+    return false;
+  }
+  prefs_ = std::move(opened.store);
+
+  platform::DesktopApplicationSettings app_settings;
+  app_settings.development_build = options_.dev_build;
+  app_settings.offline = options_.offline;
+  if (options_.headless) app_settings.launch_browser = false;
+  app_ = std::make_unique<platform::DesktopApplication>(app_settings);
+  app_->set_target_frame_rate(options_.fps);
+
+  web_ = std::make_unique<platform::CurlWebRequests>();
+  const std::string assets = assets_dir();
+  ads_ = std::make_unique<platform::SimulatedAdNetwork>(
+      platform::SimulatedAdConfig::from_file(assets + "/ads.json"), options_.seed);
+  remote_ = std::make_unique<platform::JsonRemoteSettings>(assets + "/remote_settings.json");
+  analytics_ = std::make_unique<platform::FileAnalytics>(save_dir_);
+  localization_ = std::make_unique<platform::Localization>(save_dir_);
+  localization_->load_file(assets + "/localization.csv");
+  java_ = std::make_unique<platform::DesktopJavaBridge>();
+
+  platform::Services& s = platform::services();
+  s.prefs = prefs_.get();
+  s.app = app_.get();
+  s.web = web_.get();
+  s.ads = ads_.get();
+  s.remote = remote_.get();
+  s.analytics = analytics_.get();
+  s.localization = localization_.get();
+  s.java = java_.get();
+
+  world_ = std::make_unique<platform::World>();
+  world_->random().set_seed(options_.seed);
+  return true;
+}
+
+int run_prefs_dump(const Options& options) {
+  platform::ConsoleSink console;
+  platform::Log::add_sink(&console);
+  int code = 0;
+  platform::SaveDirResult dir = platform::resolve_save_dir(options.save_dir);
+  if (!dir.ok()) {
+    std::fprintf(stderr, "drovenmark: %s\n", dir.error.c_str());
+    code = 1;
+  } else if (auto opened = platform::SqlitePreferenceStore::open(dir.path); !opened.store) {
+    std::fprintf(stderr, "drovenmark: %s\n", opened.error.c_str());
+    code = 1;
+  } else {
+    platform::dump_preferences(*opened.store, std::cout);
+  }
+  platform::Log::remove_sink(&console);
+  return code;
+}
+
+}  // namespace app

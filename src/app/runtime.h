@@ -1,0 +1,64 @@
+#pragma once
+// Everything a run of the game needs besides the frame loop: the save
+// directory, the services installed in platform::services(), and the World.
+// Tear-down happens in reverse order so nothing outlives what it uses.
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "platform/core/world.h"
+
+namespace platform {
+class SqlitePreferenceStore;
+class MemoryPreferenceStore;
+class PreferenceStore;
+class DesktopApplication;
+class CurlWebRequests;
+class SimulatedAdNetwork;
+class JsonRemoteSettings;
+class FileAnalytics;
+class Localization;
+class DesktopJavaBridge;
+}  // namespace platform
+
+namespace app {
+
+// Where the game's data files are: $DROVENMARK_ASSETS, else the source tree's assets/.
+std::string assets_dir();
+
+class Runtime {
+ public:
+  explicit Runtime(const Options& options);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Resolves the save directory and installs the services. On failure
+  // returns false with a message for the player in `error`.
+  bool start(std::string& error);
+
+  const Options& options() const { return options_; }
+  const std::string& save_dir() const { return save_dir_; }
+  platform::World& world() { return *world_; }
+  platform::PreferenceStore& prefs();
+  platform::DesktopApplication& application() { return *app_; }
+  platform::SimulatedAdNetwork& ads() { return *ads_; }
+
+ private:
+  Options options_;
+  std::string save_dir_;
+  std::unique_ptr<platform::PreferenceStore> prefs_;
+  std::unique_ptr<platform::DesktopApplication> app_;
+  std::unique_ptr<platform::CurlWebRequests> web_;
+  std::unique_ptr<platform::SimulatedAdNetwork> ads_;
+  std::unique_ptr<platform::JsonRemoteSettings> remote_;
+  std::unique_ptr<platform::FileAnalytics> analytics_;
+  std::unique_ptr<platform::Localization> localization_;
+  std::unique_ptr<platform::DesktopJavaBridge> java_;
+  std::unique_ptr<platform::World> world_;
+};
+
+// `drovenmark prefs dump`: prints the store; returns the exit code.
+int run_prefs_dump(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#include "platform/services/localized_text.h"
+
+#include "platform/core/log.h"
+#include "platform/services/localization.h"
+#include "platform/services/services.h"
+#include "platform/ui/text.h"
+
+namespace platform {
+
+void LocalizedText::awake() {
+  Text* label = game_object().get_component<Text>();
+  if (!label) {
+    log_warning("LocalizedText on " + game_object().path() + ": no Text label to show the term on");
+    return;
+  }
+  if (term.empty()) term = label->text;
+}
+
+void LocalizedText::on_enable() {
+  on_disable();  // never listen twice
+  if (Localization* loc = services().localization) {
+    subscribed_to_ = loc;
+    listener_ = loc->add_change_listener([this] { refresh(); });
+  }
+  refresh();  // the language may have changed while we were hidden
+}
+
+void LocalizedText::on_disable() {
+  if (subscribed_to_) subscribed_to_->remove_change_listener(listener_);
+  subscribed_to_ = nullptr;
+  listener_ = 0;
+}
+
+void LocalizedText::set_term(const std::string& t) {
+  term = t;
+  refresh();
+}
+
+void LocalizedText::refresh() {
+  Text* label = game_object().get_component<Text>();
+  if (!label) return;
+  Localization* loc = services().localization;
+  label->text = loc ? loc->translate(term) : term;
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/services/remote_settings.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "platform/core/dispatch.h"
+#include "platform/core/log.h"
+#include "platform/services/services.h"
+#include "platform/services/web_requests.h"
+
+namespace platform {
+
+namespace {
+constexpr std::string_view kFilePrefix = "file://";
+}
+
+JsonRemoteSettings::JsonRemoteSettings(std::string address) : address_(std::move(address)) {}
+
+JsonRemoteSettings::~JsonRemoteSettings() { alive_.reset(); }
+
+FetchSubscription JsonRemoteSettings::subscribe(FetchHandler handler) {
+  FetchSubscription id = next_id_++;
+  subscribers_.push_back({id, std::move(handler)});
+  return id;
+}
+
+void JsonRemoteSettings::unsubscribe(FetchSubscription id) {
+  for (size_t i = 0; i < subscribers_.size(); ++i)
+    if (subscribers_[i].id == id) {
+      subscribers_.erase(subscribers_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+}
+
+void JsonRemoteSettings::fetch(const RemoteAttributes&, const RemoteAttributes&) {
+  ++fetches_;
+  std::weak_ptr<bool> alive = alive_;
+  const std::string address = address_;
+  const bool has_scheme = address.find("://") != std::string::npos;
+  WebRequests* web = services().web;
+
+  if (has_scheme && web) {
+    auto req = web->get_text(address);
+    req->on_done([this, alive](WebRequest& r) {
+      if (alive.expired()) return;
+      if (r.failed())
+        complete({}, "cannot fetch " + r.url + ": " + r.error);
+      else
+        complete(r.text, {});
+    });
+    return;
+  }
+  // Without a web service only local files can be read; the answer still
+  // comes later, like any fetch.
+  post_to_main([this, alive, address, has_scheme] {
+    if (alive.expired()) return;
+    if (!has_scheme) return read_local(address);
+    if (address.compare(0, kFilePrefix.size(), kFilePrefix) == 0)
+      return read_local(address.substr(kFilePrefix.size()));
+    complete({}, "cannot fetch " + address + ": no web requests service");
+  });
+}
+
+void JsonRemoteSettings::read_local(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return complete({}, "cannot read " + path + ": " + std::strerror(errno));
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const bool read_failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (read_failed) return complete({}, "cannot read " + path);
+  complete(text, {});
+}
+
+void JsonRemoteSettings::complete(const std::string& text, const std::string& fetch_error) {
+  std::string error = fetch_error;
+  nlohmann::json parsed = nlohmann::json::object();
+  if (error.empty()) {
+    try {
+      parsed = nlohmann::json::parse(text);
+      if (!parsed.is_object()) error = address_ + " does not hold a JSON object";
+    } catch (const nlohmann::json::parse_error& e) {
+      error = address_ + " is not valid JSON (" + e.what() + ")";
+    }
+  }
+  if (error.empty()) {
+    config_ = std::move(parsed);
+    log_info("remote settings: fetched " + std::to_string(config_.size()) + " settings from " + address_);
+  } else {
+    config_ = nlohmann::json::object();
+    log_warning("remote settings: " + error + "; using no settings");
+  }
+  ++completed_;
+
+  FetchResponse response{error.empty() ? FetchStatus::Success : FetchStatus::Failed, error};
+  // Handlers may subscribe or unsubscribe while we call them: walk a copy of
+  // the ids and skip anyone who left meanwhile.
+  std::vector<FetchSubscription> ids;
+  ids.reserve(subscribers_.size());
+  for (const Subscriber& s : subscribers_) ids.push_back(s.id);
+  for (FetchSubscription id : ids) {
+    FetchHandler handler;
+    for (const Subscriber& s : subscribers_)
+      if (s.id == id) handler = s.handler;
+    if (handler) handler(response);
+  }
+}
+
+bool JsonRemoteSettings::has_key(std::string_view key) const { return config_.contains(key); }
+
+int JsonRemoteSettings::get_int(std::string_view key, int def) const {
+  auto it = config_.find(key);
+  if (it == config_.end()) return def;
+  if (it->is_number()) {
+    const double v = it->get<double>();
+    if (std::trunc(v) == v && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+      if (it->is_number_integer()) return static_cast<int>(it->get<int64_t>());
+      return static_cast<int>(v);
+    }
+  }
+  log_warning("remote settings: \"" + std::string(key) + "\" is " + it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ", not a whole number; using " +
+              std::to_string(def));
+  return def;
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/services/save_dir.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> non_empty(const EnvLookup& env, const char* name) {
+  std::optional<std::string> v = env(name);
+  if (v && v->empty()) return std::nullopt;  // set but empty counts as unset
+  return v;
+}
+
+struct Choice {
+  fs::path path;
+  std::string source;  // says where the path came from, for error texts
+};
+
+std::optional<Choice> choose(const std::optional<std::string>& flag, const EnvLookup& env, std::string& error) {
+  if (flag) {
+    if (flag->empty()) {
+      error = "--save-dir was given an empty path";
+      return std::nullopt;
+    }
+    return Choice{*flag, "--save-dir"};
+  }
+  if (auto home = non_empty(env, "DROVENMARK_HOME")) return Choice{*home, "$DROVENMARK_HOME"};
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+  if (auto xdg = non_empty(env, "XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute())
+    return Choice{fs::path(*xdg) / "drovenmark", "$XDG_DATA_HOME"};
+  if (auto home = non_empty(env, "HOME")) return Choice{fs::path(*home) / ".local/share/drovenmark", "$HOME"};
+  error = "cannot find a save directory: $HOME is not set; use --save-dir DIR or set $DROVENMARK_HOME";
+  return std::nullopt;
+}
+
+// Creates and removes a scratch file: the only sure test, since permission
+// bits say nothing for root or on a read-only mount.
+std::string write_probe(const fs::path& dir) {
+  std::string templ = (dir / ".write-test-XXXXXX").string();
+  int fd = mkstemp(templ.data());
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  unlink(templ.c_str());
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::string> process_env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+SaveDirResult resolve_save_dir(const std::optional<std::string>& flag, const EnvLookup& env) {
+  SaveDirResult r;
+  std::optional<Choice> c = choose(flag, env, r.error);
+  if (!c) return r;
+
+  std::error_code ec;
+  fs::path dir = fs::absolute(c->path, ec).lexically_normal();
+  if (ec) dir = c->path;
+  std::string shown = dir.string();
+  // lexically_normal keeps a trailing separator; drop it so messages and
+  // joined paths read cleanly.
+  if (shown.size() > 1 && shown.back() == '/') {
+    shown.pop_back();
+    dir = shown;
+  }
+
+  fs::create_directories(dir, ec);
+  if (ec) {
+    r.error = "cannot create the save directory " + shown + " (from " + c->source + "): " + ec.message();
+    return r;
+  }
+  if (!fs::is_directory(dir, ec)) {
+    r.error = "the save directory " + shown + " (from " + c->source + ") is not a directory";
+    return r;
+  }
+  if (std::string why = write_probe(dir); !why.empty()) {
+    r.error = "cannot write to the save directory " + shown + " (from " + c->source + "): " + why;
+    return r;
+  }
+  r.path = shown;
+  return r;
+}
+
+}  // namespace platform

@@ -1,0 +1,432 @@
+#include "platform/services/sqlite_preference_store.h"
+
+#include <sqlite3.h>
+#include <stdio.h>  // renameat2
+#include <fcntl.h>  // AT_FDCWD
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <map>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
+    "type TEXT NOT NULL CHECK (type IN ('int','float','string')), "
+    "value NOT NULL)";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+
+// Files SQLite may keep beside a database.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+enum class Outcome {
+  Ok,
+  Unusable,  // the file itself is bad: move it aside and start fresh
+  Failed,    // the file may be fine but cannot be used here (I/O, permissions)
+};
+
+bool is_corruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string sqlite_why(sqlite3* db, int rc) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return msg + " (code " + std::to_string(rc) + ")";
+}
+
+using Values = std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>>;
+
+struct Opened {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  Values values;
+
+  ~Opened() {
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(remove);
+    if (db) sqlite3_close_v2(db);
+  }
+};
+
+// Runs a statement that may return rows; `row` sees each one. Returns the
+// outcome; `why` explains a failure.
+template <class RowFn>
+Outcome run(sqlite3* db, const char* sql, std::string& why, RowFn&& row) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    why = sqlite_why(db, rc);
+    return is_corruption(rc) ? Outcome::Unusable : Outcome::Failed;
+  }
+  Outcome out = Outcome::Ok;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (!row(st)) {
+      out = Outcome::Unusable;  // row() set why
+      break;
+    }
+  }
+  if (out == Outcome::Ok && rc != SQLITE_DONE) {
+    why = sqlite_why(db, rc);
+    out = is_corruption(rc) ? Outcome::Unusable : Outcome::Failed;
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+Outcome run(sqlite3* db, const char* sql, std::string& why) {
+  return run(db, sql, why, [](sqlite3_stmt*) { return true; });
+}
+
+std::string column_text(sqlite3_stmt* st, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
+}
+
+Outcome check_columns(sqlite3* db, std::string& why) {
+  static constexpr const char* kNames[] = {"key", "type", "value"};
+  int n = 0;
+  bool key_is_primary = false;
+  Outcome out = run(db, "PRAGMA table_info(prefs)", why, [&](sqlite3_stmt* st) {
+    std::string name = column_text(st, 1);
+    if (n >= 3 || name != kNames[n]) {
+      why = "the prefs table has a column \"" + name + "\" where the store expects key, type, value";
+      return false;
+    }
+    if (n == 0) key_is_primary = sqlite3_column_int(st, 5) == 1;
+    ++n;
+    return true;
+  });
+  if (out != Outcome::Ok) return out;
+  if (n != 3) {
+    why = "the prefs table has " + std::to_string(n) + " columns instead of key, type, value";
+    return Outcome::Unusable;
+  }
+  if (!key_is_primary) {
+    why = "the prefs table's key column is not its primary key";
+    return Outcome::Unusable;
+  }
+  return Outcome::Ok;
+}
+
+// Reads one row into `values`; false (with `why`) when it does not fit.
+bool read_row(sqlite3_stmt* st, Values& values, std::string& why) {
+  if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
+    why = "a row of the prefs table has a key that is not text";
+    return false;
+  }
+  std::string key = column_text(st, 0);
+  std::string type = column_text(st, 1);
+  int vt = sqlite3_column_type(st, 2);
+  auto bad = [&](const char* what) {
+    why = "the value of \"" + key + "\" (type " + type + ") " + what;
+    return false;
+  };
+  if (type == "int") {
+    if (vt != SQLITE_INTEGER) return bad("is not an integer");
+    sqlite3_int64 v = sqlite3_column_int64(st, 2);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+      return bad("does not fit 32 bits");
+    values.emplace(std::move(key), static_cast<int32_t>(v));
+  } else if (type == "float") {
+    // Whole numbers typed into the shell arrive as integers; they are fine.
+    if (vt != SQLITE_FLOAT && vt != SQLITE_INTEGER) return bad("is not a number");
+    double v = sqlite3_column_double(st, 2);
+    if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return bad("does not fit a 32-bit float");
+    values.emplace(std::move(key), static_cast<float>(v));
+  } else if (type == "string") {
+    if (vt != SQLITE_TEXT) return bad("is not text");
+    values.emplace(std::move(key), column_text(st, 2));
+  } else {
+    why = "\"" + key + "\" has the unknown type \"" + type + "\"";
+    return false;
+  }
+  return true;
+}
+
+// SQLite's own recovery would rewrite a file that is not a database (and its
+// journal) before saying so; this looks at the header without touching it.
+std::string header_problem(const std::string& path) {
+  static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};  // missing (fresh start) or unreadable (SQLite reports it)
+  char head[100];
+  size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  if (n == 0) return {};  // an empty file is an empty database
+  if (n < sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0) return "the file is not an SQLite database";
+  return {};
+}
+
+Outcome open_and_load(const std::string& path, Opened& o, std::string& why) {
+  if (why = header_problem(path); !why.empty()) return Outcome::Unusable;
+  int rc = sqlite3_open_v2(path.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    why = sqlite_why(o.db, rc);
+    return is_corruption(rc) ? Outcome::Unusable : Outcome::Failed;
+  }
+  sqlite3_extended_result_codes(o.db, 1);
+  // Another process (a prefs dump, a second game) may hold the lock briefly.
+  sqlite3_busy_timeout(o.db, 2000);
+  // Until the file is known to be ours, closing must not fold its WAL into
+  // it: a file moved aside keeps the bytes it had.
+  sqlite3_db_config(o.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  // Checks first, changes after: nothing below writes until the file passed.
+  std::string check;
+  Outcome out = run(o.db, "PRAGMA quick_check", why, [&](sqlite3_stmt* st) {
+    if (check.empty()) check = column_text(st, 0);
+    return true;
+  });
+  if (out != Outcome::Ok) return out;
+  if (check != "ok") {
+    why = "the database fails its integrity check: " + check;
+    return Outcome::Unusable;
+  }
+
+  std::string kind;
+  out = run(o.db, "SELECT type FROM sqlite_schema WHERE name = 'prefs'", why, [&](sqlite3_stmt* st) {
+    kind = column_text(st, 0);
+    return true;
+  });
+  if (out != Outcome::Ok) return out;
+  const bool has_table = kind == "table";
+  if (!kind.empty() && !has_table) {
+    why = "the name prefs belongs to " + kind + ", not a table";
+    return Outcome::Unusable;
+  }
+  if (has_table) {
+    if ((out = check_columns(o.db, why)) != Outcome::Ok) return out;
+    out = run(o.db, "SELECT key, type, value FROM prefs", why,
+              [&](sqlite3_stmt* st) { return read_row(st, o.values, why); });
+    if (out != Outcome::Ok) return out;
+  }
+
+  std::string mode;
+  out = run(o.db, "PRAGMA journal_mode=WAL", why, [&](sqlite3_stmt* st) {
+    mode = column_text(st, 0);
+    return true;
+  });
+  if (out != Outcome::Ok) return out;
+  if (mode != "wal")
+    log_warning("prefs: " + path + " cannot use a WAL journal here (journal mode " + mode +
+                "); writes are still committed one by one");
+  // FULL: a committed write survives a power cut too, not only a crash.
+  if ((out = run(o.db, "PRAGMA synchronous=FULL", why)) != Outcome::Ok) return out;
+  if (!has_table && (out = run(o.db, kCreateTable, why)) != Outcome::Ok) return Outcome::Failed;
+
+  for (auto [sql, stmt] : {std::pair{kUpsert, &o.upsert}, std::pair{kDelete, &o.remove}}) {
+    rc = sqlite3_prepare_v3(o.db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      why = sqlite_why(o.db, rc);
+      return Outcome::Failed;
+    }
+  }
+  sqlite3_db_config(o.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return Outcome::Ok;
+}
+
+bool exists(const std::string& p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0;
+}
+
+// Renames without ever replacing an existing file.
+int move_no_replace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without RENAME_NOREPLACE: a hard link fails on an existing name.
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  unlink(from.c_str());
+  return 0;
+}
+
+std::string utc_stamp(std::chrono::system_clock::time_point t) {
+  std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// Moves path (and the files SQLite keeps beside it) to a free name; returns
+// that name, or "" with `why`.
+std::string move_aside(const std::string& path, const SqlitePreferenceStore::WallClock& clock, std::string& why) {
+  const std::string stem = path + ".corrupt-" + utc_stamp(clock());
+  for (int n = 1; n < 1000; ++n) {
+    std::string target = n == 1 ? stem : stem + "-" + std::to_string(n);
+    bool taken = exists(target);
+    for (const char* c : kCompanions) taken = taken || exists(target + c);
+    if (taken) continue;
+    if (exists(path)) {
+      int err = move_no_replace(path, target);
+      if (err == EEXIST) continue;
+      if (err != 0) {
+        why = "cannot rename " + path + " to " + target + ": " + std::strerror(err);
+        return {};
+      }
+    }
+    for (const char* c : kCompanions) {
+      if (!exists(path + c)) continue;
+      // A stale journal left behind would be replayed into the fresh file.
+      if (int err = move_no_replace(path + c, target + c); err != 0) {
+        why = "cannot rename " + path + c + " to " + target + c + ": " + std::strerror(err);
+        return {};
+      }
+    }
+    return target;
+  }
+  why = "no free name beside " + path;
+  return {};
+}
+
+}  // namespace
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const std::string& dir, WallClock clock) {
+  if (!clock) clock = [] { return std::chrono::system_clock::now(); };
+  const std::string path = (std::filesystem::path(dir) / kFileName).string();
+  OpenResult result;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string why;
+    Outcome out;
+    {
+      Opened o;
+      out = open_and_load(path, o, why);
+      if (out == Outcome::Ok) {
+        result.store.reset(new SqlitePreferenceStore(path, o.db, o.upsert, o.remove));
+        result.store->values_ = std::move(o.values);
+        o.db = nullptr;
+        o.upsert = o.remove = nullptr;
+        return result;
+      }
+    }  // closed here, so nothing writes into the file under its new name
+    if (out == Outcome::Failed || attempt == 1) {
+      result.error = "cannot open the preferences " + path + ": " + why;
+      log_error("prefs: " + result.error);
+      return result;
+    }
+    std::string move_why;
+    std::string aside = move_aside(path, clock, move_why);
+    if (aside.empty()) {
+      result.error = "the preferences " + path + " are unusable (" + why + ") and could not be moved aside: " + move_why;
+      log_error("prefs: " + result.error);
+      return result;
+    }
+    result.moved_aside = aside;
+    log_error("prefs: " + path + " is unusable (" + why + "); kept it as " + aside +
+              " and starting with no saved values");
+  }
+  return result;
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path, sqlite3* db, sqlite3_stmt* upsert,
+                                             sqlite3_stmt* remove)
+    : path_(std::move(path)), db_(db), upsert_(upsert), remove_(remove) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+  if (!unsaved_.empty()) {
+    retry_unsaved();
+    if (!unsaved_.empty())
+      log_error("prefs: " + std::to_string(unsaved_.size()) + " changed value(s) could not be saved to " + path_);
+  }
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(remove_);
+  sqlite3_close_v2(db_);
+}
+
+void SqlitePreferenceStore::set_int(std::string_view key, int32_t v) {
+  MemoryPreferenceStore::set_int(key, v);
+  persist(key);
+}
+
+void SqlitePreferenceStore::set_float(std::string_view key, float v) {
+  MemoryPreferenceStore::set_float(key, v);
+  if (std::isnan(v)) {
+    // SQLite turns NaN into NULL; the row keeps its previous value.
+    log_error("prefs: \"" + std::string(key) + "\" was set to NaN, which cannot be saved; kept for this run only");
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    return;
+  }
+  persist(key);
+}
+
+void SqlitePreferenceStore::set_string(std::string_view key, std::string_view v) {
+  MemoryPreferenceStore::set_string(key, v);
+  persist(key);
+}
+
+void SqlitePreferenceStore::delete_key(std::string_view key) {
+  MemoryPreferenceStore::delete_key(key);
+  persist(key);
+}
+
+bool SqlitePreferenceStore::write_row(std::string_view key, std::string& why) {
+  auto it = values_.find(key);
+  sqlite3_stmt* st = it == values_.end() ? remove_ : upsert_;
+  sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (it != values_.end()) {
+    const Stored& v = it->second;
+    if (auto* i = std::get_if<int32_t>(&v)) {
+      sqlite3_bind_text(st, 2, "int", 3, SQLITE_STATIC);
+      sqlite3_bind_int(st, 3, *i);
+    } else if (auto* f = std::get_if<float>(&v)) {
+      sqlite3_bind_text(st, 2, "float", 5, SQLITE_STATIC);
+      sqlite3_bind_double(st, 3, static_cast<double>(*f));
+    } else {
+      const std::string& s = std::get<std::string>(v);
+      sqlite3_bind_text(st, 2, "string", 6, SQLITE_STATIC);
+      sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+  }
+  int rc = sqlite3_step(st);
+  bool ok = rc == SQLITE_DONE;
+  if (!ok) why = sqlite_why(db_, rc);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  return ok;
+}
+
+void SqlitePreferenceStore::persist(std::string_view key) {
+  std::string why;
+  if (!write_row(key, why)) {
+    if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
+    ++failed_writes_;
+    if (!failing_)
+      log_error("prefs: cannot save \"" + std::string(key) + "\" to " + path_ + ": " + why +
+                "; changed values are kept for this run and saved once writing works again");
+    failing_ = true;
+    return;
+  }
+  if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+  if (failing_) retry_unsaved();
+}
+
+void SqlitePreferenceStore::retry_unsaved() {
+  std::string why;
+  for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+    if (!write_row(*it, why)) return;  // still failing; try again with the next write
+    it = unsaved_.erase(it);
+  }
+  if (failing_)
+    log_info("prefs: writing to " + path_ + " works again (" + std::to_string(failed_writes_) +
+             " failed write(s) saved now)");
+  failing_ = false;
+  failed_writes_ = 0;
+}
+
+}  // namespace platform

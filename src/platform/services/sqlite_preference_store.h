@@ -1,0 +1,80 @@
+#pragma once
+// Preferences kept in prefs.sqlite3 in the save directory, table
+//   prefs(key TEXT PRIMARY KEY,
+//         type TEXT NOT NULL CHECK (type IN ('int','float','string')),
+//         value NOT NULL)
+// so the sqlite3 shell can read and edit it. Every value is loaded into
+// memory at open; reads never touch the disk. Each write is committed (WAL
+// journal, synchronous) before it returns.
+//
+// A file that is not a database, or whose prefs table has other columns or a
+// row with a value that does not fit its type, is moved aside under a new
+// name (prefs.sqlite3.corrupt-<UTC time>[-N], with its -wal/-shm/-journal
+// files beside it), an error is logged with both paths, and the store starts
+// empty. Nothing is deleted.
+//
+// A write that fails (disk full, read-only, locked) logs an error and keeps
+// the new value in memory; such keys are written again with the next write
+// that succeeds, and once more when the store closes.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/services/preference_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class SqlitePreferenceStore : public MemoryPreferenceStore {
+ public:
+  static constexpr const char* kFileName = "prefs.sqlite3";
+  using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
+  struct OpenResult {
+    std::unique_ptr<SqlitePreferenceStore> store;  // null when error is set
+    std::string error;
+    std::string moved_aside;  // where an unusable old file went, if one was found
+  };
+
+  // Opens (creating when missing) dir/prefs.sqlite3. Fails only when no
+  // usable file can be had at that path: the directory cannot be written, or
+  // an unusable file cannot be moved out of the way. `clock` names the
+  // moved-aside file (tests).
+  static OpenResult open(const std::string& dir, WallClock clock = nullptr);
+
+  ~SqlitePreferenceStore() override;
+  SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+  SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+  void set_int(std::string_view key, int32_t v) override;
+  void set_float(std::string_view key, float v) override;
+  void set_string(std::string_view key, std::string_view v) override;
+  void delete_key(std::string_view key) override;
+
+  const std::string& path() const { return path_; }
+  // Keys whose newest value has not reached the disk yet.
+  size_t unsaved_count() const { return unsaved_.size(); }
+
+ private:
+  SqlitePreferenceStore(std::string path, sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove);
+
+  // Writes the in-memory state of `key` (its value, or its absence).
+  void persist(std::string_view key);
+  bool write_row(std::string_view key, std::string& why);
+  void retry_unsaved();
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* remove_ = nullptr;
+  std::set<std::string, std::less<>> unsaved_;
+  bool failing_ = false;   // report a failure streak once, not per write
+  int failed_writes_ = 0;  // writes that failed in the current streak
+};
+
+}  // namespace platform
