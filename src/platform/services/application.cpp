@@ -57,31 +57,44 @@ bool display_present() {
 
 const char* to_string(RuntimePlatform p) {
   switch (p) {
-    case RuntimePlatform::DesktopLinux: return "DesktopLinux";
-    case RuntimePlatform::DesktopWindows: return "DesktopWindows";
-    case RuntimePlatform::DesktopMac: return "DesktopMac";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhone: return "IPhone";
+    case RuntimePlatform::DesktopLinux:
+      return "DesktopLinux";
+    case RuntimePlatform::DesktopWindows:
+      return "DesktopWindows";
+    case RuntimePlatform::DesktopMac:
+      return "DesktopMac";
+    case RuntimePlatform::Android:
+      return "Android";
+    case RuntimePlatform::IPhone:
+      return "IPhone";
   }
   return "?";
 }
 
 const char* to_string(InternetReachability r) {
   switch (r) {
-    case InternetReachability::NotReachable: return "NotReachable";
-    case InternetReachability::ViaCarrierData: return "ViaCarrierData";
-    case InternetReachability::ViaLocalArea: return "ViaLocalArea";
+    case InternetReachability::NotReachable:
+      return "NotReachable";
+    case InternetReachability::ViaCarrierData:
+      return "ViaCarrierData";
+    case InternetReachability::ViaLocalArea:
+      return "ViaLocalArea";
   }
   return "?";
 }
 
 const char* to_string(ScreenOrientation o) {
   switch (o) {
-    case ScreenOrientation::Portrait: return "Portrait";
-    case ScreenOrientation::PortraitUpsideDown: return "PortraitUpsideDown";
-    case ScreenOrientation::LandscapeLeft: return "LandscapeLeft";
-    case ScreenOrientation::LandscapeRight: return "LandscapeRight";
-    case ScreenOrientation::AutoRotation: return "AutoRotation";
+    case ScreenOrientation::Portrait:
+      return "Portrait";
+    case ScreenOrientation::PortraitUpsideDown:
+      return "PortraitUpsideDown";
+    case ScreenOrientation::LandscapeLeft:
+      return "LandscapeLeft";
+    case ScreenOrientation::LandscapeRight:
+      return "LandscapeRight";
+    case ScreenOrientation::AutoRotation:
+      return "AutoRotation";
   }
   return "?";
 }

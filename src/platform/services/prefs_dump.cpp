@@ -27,9 +27,12 @@ std::string float_text(float v) {
 
 const char* to_string(PrefType type) {
   switch (type) {
-    case PrefType::Int: return "int";
-    case PrefType::Float: return "float";
-    case PrefType::String: return "string";
+    case PrefType::Int:
+      return "int";
+    case PrefType::Float:
+      return "float";
+    case PrefType::String:
+      return "string";
   }
   return "?";
 }
@@ -40,11 +43,21 @@ std::string quote_pref_text(std::string_view text) {
   out += '"';
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[5];

@@ -1,8 +1,8 @@
 #include "platform/services/sqlite_preference_store.h"
 
+#include <fcntl.h>  // AT_FDCWD
 #include <sqlite3.h>
 #include <stdio.h>  // renameat2
-#include <fcntl.h>  // AT_FDCWD
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -323,7 +323,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const std::string&
     std::string move_why;
     std::string aside = move_aside(path, clock, move_why);
     if (aside.empty()) {
-      result.error = "the preferences " + path + " are unusable (" + why + ") and could not be moved aside: " + move_why;
+      result.error =
+          "the preferences " + path + " are unusable (" + why + ") and could not be moved aside: " + move_why;
       log_error("prefs: " + result.error);
       return result;
     }
@@ -334,8 +335,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const std::string&
   return result;
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::string path, sqlite3* db, sqlite3_stmt* upsert,
-                                             sqlite3_stmt* remove)
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path, sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove)
     : path_(std::move(path)), db_(db), upsert_(upsert), remove_(remove) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {

@@ -96,12 +96,15 @@ TEST(DesktopApplicationTest, ALauncherFailureIsLoggedAndTheGameGoesOn) {
   DesktopApplication app(browser.settings(true));
   ScopedLogCapture log;
   app.open_url("https://example.com/");
-  EXPECT_TRUE(log.contains("Could not open address https://example.com/: cannot start xdg-open: No such file or directory"));
+  EXPECT_TRUE(
+      log.contains("Could not open address https://example.com/: cannot start xdg-open: No such file or directory"));
   EXPECT_EQ(app.opened_addresses().size(), 1u);
 }
 
 TEST(DesktopApplicationTest, SettingsAndRecordedRequests) {
-  DesktopApplication plain(DesktopApplicationSettings{.launch_browser = false});
+  DesktopApplicationSettings defaults;
+  defaults.launch_browser = false;
+  DesktopApplication plain(defaults);
   EXPECT_EQ(plain.package_identifier(), "com.drovenmark.game");
   EXPECT_EQ(plain.platform(), RuntimePlatform::DesktopLinux);
   EXPECT_FALSE(plain.is_development_build());
@@ -109,8 +112,12 @@ TEST(DesktopApplicationTest, SettingsAndRecordedRequests) {
   EXPECT_EQ(plain.target_frame_rate(), 60);
   EXPECT_FALSE(plain.quit_requested());
 
-  DesktopApplication app(DesktopApplicationSettings{
-      .package_identifier = "com.example.other", .development_build = true, .offline = true, .launch_browser = false});
+  DesktopApplicationSettings flags;
+  flags.package_identifier = "com.example.other";
+  flags.development_build = true;  // --dev-build
+  flags.offline = true;            // --offline
+  flags.launch_browser = false;
+  DesktopApplication app(flags);
   EXPECT_EQ(app.package_identifier(), "com.example.other");
   EXPECT_TRUE(app.is_development_build());
   EXPECT_EQ(app.internet_reachability(), InternetReachability::NotReachable);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,10 +172,16 @@ INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreSemantics,
 
 TEST_F(PrefStoreTest, EveryValueAndTypeSurvivesReopening) {
   const int32_t ints[] = {0, 1, -1, 999999, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-  const float floats[] = {0.5f, 0.0f, -0.0f, 1.1f, 3.4028235e38f, 1e-45f, -300.0f,
-                          std::numeric_limits<float>::infinity()};
-  const std::string strings[] = {"", "no", "it's \"quoted\"", "O'Brien; DROP TABLE prefs; --", "ünïcödé ✓ 日本",
-                                 std::string(61, '0'), std::string("nul\0inside", 10), "  spaces  "};
+  const float floats[] = {0.5f,          0.0f,   -0.0f,   1.1f,
+                          3.4028235e38f, 1e-45f, -300.0f, std::numeric_limits<float>::infinity()};
+  const std::string strings[] = {"",
+                                 "no",
+                                 "it's \"quoted\"",
+                                 "O'Brien; DROP TABLE prefs; --",
+                                 "ünïcödé ✓ 日本",
+                                 std::string(61, '0'),
+                                 std::string("nul\0inside", 10),
+                                 "  spaces  "};
   {
     auto s = open_store();
     for (size_t i = 0; i < std::size(ints); ++i) s->set_int("int_" + std::to_string(i), ints[i]);
@@ -228,9 +233,7 @@ TEST_F(PrefStoreTest, TheSqliteShellReadsTheTable) {
 }
 
 TEST_F(PrefStoreTest, ValuesTypedIntoTheShellAreRead) {
-  {
-    auto s = open_store();
-  }
+  { auto s = open_store(); }
   exec_sql(file,
            "INSERT INTO prefs VALUES('total_coins','int',500), ('PlayerArmour','float',330), "
            "('SelLang','int',2), ('Sound','string','yes')");
@@ -329,20 +332,27 @@ TEST_F(PrefStoreTest, MalformedTablesAreMovedAside) {
       {"extra column", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value, note)"},
       {"columns renamed", "CREATE TABLE prefs(name TEXT PRIMARY KEY, type TEXT, value)"},
       {"key not primary", "CREATE TABLE prefs(key TEXT, type TEXT, value)"},
-      {"int holding text", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-                           "INSERT INTO prefs VALUES('ok','int',1), ('total_coins','int','lots')"},
-      {"int too large", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-                        "INSERT INTO prefs VALUES('total_coins','int',4294967296)"},
-      {"float holding text", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-                             "INSERT INTO prefs VALUES('music_value','float','loud')"},
-      {"float beyond 32 bits", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-                               "INSERT INTO prefs VALUES('music_value','float',1e300)"},
-      {"string holding a blob", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-                                "INSERT INTO prefs VALUES('Music','string',x'00ff')"},
-      {"unknown type", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-                       "INSERT INTO prefs VALUES('Music','bool',1)"},
-      {"null key", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-                   "INSERT INTO prefs VALUES(NULL,'int',1)"},
+      {"int holding text",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
+       "INSERT INTO prefs VALUES('ok','int',1), ('total_coins','int','lots')"},
+      {"int too large",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
+       "INSERT INTO prefs VALUES('total_coins','int',4294967296)"},
+      {"float holding text",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
+       "INSERT INTO prefs VALUES('music_value','float','loud')"},
+      {"float beyond 32 bits",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
+       "INSERT INTO prefs VALUES('music_value','float',1e300)"},
+      {"string holding a blob",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
+       "INSERT INTO prefs VALUES('Music','string',x'00ff')"},
+      {"unknown type",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
+       "INSERT INTO prefs VALUES('Music','bool',1)"},
+      {"null key",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
+       "INSERT INTO prefs VALUES(NULL,'int',1)"},
       {"a view named prefs", "CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x FROM t"},
   };
   for (const Case& c : cases) {

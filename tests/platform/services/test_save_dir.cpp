@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,10 +53,14 @@ TEST_F(SaveDirTest, FlagThenHomeVariableThenXdgThenHome) {
       {"DROVENMARK_HOME next", std::nullopt, {{"DROVENMARK_HOME", dm}, {"XDG_DATA_HOME", xdg}, {"HOME", home}}, dm},
       {"XDG_DATA_HOME next", std::nullopt, {{"XDG_DATA_HOME", xdg}, {"HOME", home}}, xdg + "/drovenmark"},
       {"HOME last", std::nullopt, {{"HOME", home}}, home + "/.local/share/drovenmark"},
-      {"empty variables count as unset", std::nullopt,
-       {{"DROVENMARK_HOME", ""}, {"XDG_DATA_HOME", ""}, {"HOME", home}}, home + "/.local/share/drovenmark"},
-      {"relative XDG_DATA_HOME is ignored", std::nullopt,
-       {{"XDG_DATA_HOME", "relative/data"}, {"HOME", home}}, home + "/.local/share/drovenmark"},
+      {"empty variables count as unset",
+       std::nullopt,
+       {{"DROVENMARK_HOME", ""}, {"XDG_DATA_HOME", ""}, {"HOME", home}},
+       home + "/.local/share/drovenmark"},
+      {"relative XDG_DATA_HOME is ignored",
+       std::nullopt,
+       {{"XDG_DATA_HOME", "relative/data"}, {"HOME", home}},
+       home + "/.local/share/drovenmark"},
       {"trailing slash dropped", dm + "/", {}, dm},
   };
   for (const Case& c : cases) {
@@ -87,7 +90,10 @@ TEST_F(SaveDirTest, UnusableDirectoriesGiveAClearError) {
     std::string expected_part;
   } cases[] = {
       {"under a regular file", (root / "a_file" / "saves").string(), {}, "cannot create the save directory"},
-      {"a regular file itself", std::nullopt, {{"DROVENMARK_HOME", (root / "a_file").string()}}, "(from $DROVENMARK_HOME)"},
+      {"a regular file itself",
+       std::nullopt,
+       {{"DROVENMARK_HOME", (root / "a_file").string()}},
+       "(from $DROVENMARK_HOME)"},
       // /proc takes no new files, not even from root.
       {"not writable", std::string("/proc"), {}, "cannot write to the save directory /proc (from --save-dir)"},
       {"empty flag", std::string(""), {{"HOME", root.string()}}, "--save-dir was given an empty path"},
