@@ -1,0 +1,53 @@
+#pragma once
+// Base of the collider components (BoxCollider, SphereCollider,
+// CapsuleCollider). A collider takes part in physics while it is enabled and
+// its object is active in the scene: it registers with the world's
+// PhysicsSystem on enable and leaves on disable, which the World also runs
+// when the object is destroyed at the end of the frame. Its shape follows the
+// object's world position, rotation and lossy scale, read again every
+// physics step. It moves with the Rigidbody on its own object or on the
+// nearest parent that has one; without one it is static.
+#include <cstdint>
+
+#include "platform/core/world.h"
+#include "platform/physics/collider_shape.h"
+
+namespace platform {
+
+class PhysicsSystem;
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  Vec3 center{};            // in the object's own space
+  bool is_trigger = false;  // reports overlaps, never pushes or is pushed
+
+  Collider() = default;
+  Collider(const Collider& o) : Component(o), center(o.center), is_trigger(o.is_trigger) {}
+
+  // The shape in world space as the transform stands now.
+  virtual ColliderShape world_shape() const = 0;
+  // The enabled Rigidbody this collider moves with (own object or nearest
+  // parent carrying one), or null. A collider moved under another body while
+  // active picks the new body up when it is next enabled.
+  Rigidbody* attached_rigidbody() const;
+  bool registered() const { return serial_ != 0; }
+
+  void on_enable() override;
+  void on_disable() override;
+  void on_destroy() override;
+
+ protected:
+  // Logs a warning when the settings cannot be used as given; called at the
+  // first physics step after each enable.
+  virtual void check_settings() const {}
+
+ private:
+  friend class PhysicsSystem;
+  PhysicsSystem* system_ = nullptr;
+  uint32_t slot_ = UINT32_MAX;
+  uint32_t serial_ = 0;  // this registration's number; 0 while not registered
+  bool warned_ = false;  // a non-finite shape was reported for this registration
+};
+
+}  // namespace platform

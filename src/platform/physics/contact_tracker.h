@@ -1,0 +1,38 @@
+#pragma once
+// Which pairs touched last step, so that only the first step of a contact
+// reports. A pair is named by the registration serials of its two colliders:
+// a collider that is switched off and on again comes back with a new serial,
+// so its old contacts cannot carry over. Sorted arrays, no allocation once
+// the buffers have grown.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class ContactTracker {
+ public:
+  static constexpr uint64_t key(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+  }
+
+  void reserve(size_t pairs);
+  // Records that a pair touches this step; payload comes back for a begin.
+  void add(uint64_t pair_key, uint32_t payload) { current_.push_back({pair_key, payload}); }
+  // Appends the payloads of pairs that touch now and did not last step, in
+  // key order; this step then becomes the last step.
+  void finish_step(std::vector<uint32_t>& begins);
+  // Forgets every contact (the next step reports all touching pairs anew).
+  void clear();
+  size_t touching() const { return previous_.size(); }
+
+ private:
+  struct Touch {
+    uint64_t key;
+    uint32_t payload;
+  };
+  std::vector<Touch> current_;
+  std::vector<uint64_t> previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,371 @@
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/log.h"
+#include "platform/physics/shape_contact.h"
+#include "platform/physics/shape_raycast.h"
+
+namespace platform {
+
+namespace {
+
+// In the running scene, active, and neither it nor a parent waiting to be destroyed.
+bool in_play(const GameObject& o) {
+  if (!o.active_in_hierarchy() || o.is_template()) return false;
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p->destroyed()) return false;
+  return true;
+}
+
+bool in_play(const Component& c) { return c.enabled() && !c.destroyed() && in_play(c.game_object()); }
+
+// Drops the part of v that points along -n (into the surface n faces away from).
+void stop_into(Vec3& v, Vec3 n) {
+  float vn = dot(v, n);
+  if (vn < 0) v -= n * vn;
+}
+
+std::string vec_text(Vec3 v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v.x, v.y, v.z);
+  return buf;
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem() {
+  colliders_.reserve(1024);
+  bounds_.reserve(1024);
+  free_colliders_.reserve(256);
+  bodies_.reserve(128);
+  free_bodies_.reserve(64);
+  broad_.reserve(1024);
+  contacts_.reserve(1024);
+  pairs_.reserve(1024);
+  pushes_.reserve(256);
+  begin_pairs_.reserve(256);
+  begins_.reserve(256);
+}
+
+void PhysicsSystem::set_gravity(Vec3 g) {
+  if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z)) {
+    log_warning("Physics gravity must be finite; keeping " + vec_text(gravity_));
+    return;
+  }
+  gravity_ = g;
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsSystem::add_collider(Collider& c) {
+  if (c.system_) return;
+  uint32_t slot;
+  if (!free_colliders_.empty()) {
+    slot = free_colliders_.back();
+    free_colliders_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(colliders_.size());
+    colliders_.emplace_back();
+    bounds_.emplace_back();
+  }
+  if (next_serial_ == 0) next_serial_ = 1;  // 0 means "not registered"
+  ColliderSlot& s = colliders_[slot];
+  s = ColliderSlot{};
+  s.collider = &c;
+  s.serial = next_serial_++;
+  bounds_[slot] = {};
+  c.system_ = this;
+  c.slot_ = slot;
+  c.serial_ = s.serial;
+  c.warned_ = false;
+  broad_.insert(slot);
+  ++collider_count_;
+}
+
+void PhysicsSystem::remove_collider(Collider& c) {
+  if (c.system_ != this) return;
+  uint32_t slot = c.slot_;
+  broad_.remove(slot);
+  colliders_[slot] = ColliderSlot{};
+  free_colliders_.push_back(slot);
+  c.system_ = nullptr;
+  c.slot_ = UINT32_MAX;
+  c.serial_ = 0;
+  --collider_count_;
+}
+
+void PhysicsSystem::add_body(Rigidbody& b) {
+  if (b.system_) return;
+  uint32_t slot;
+  if (!free_bodies_.empty()) {
+    slot = free_bodies_.back();
+    free_bodies_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(bodies_.size());
+    bodies_.emplace_back();
+  }
+  if (next_serial_ == 0) next_serial_ = 1;
+  bodies_[slot] = BodySlot{};
+  bodies_[slot].body = &b;
+  bodies_[slot].serial = next_serial_++;
+  b.system_ = this;
+  b.slot_ = slot;
+  ++body_count_;
+  flag_body_lookups(b.game_object());
+}
+
+void PhysicsSystem::remove_body(Rigidbody& b) {
+  if (b.system_ != this) return;
+  bodies_[b.slot_] = BodySlot{};
+  free_bodies_.push_back(b.slot_);
+  b.system_ = nullptr;
+  b.slot_ = UINT32_MAX;
+  --body_count_;
+  flag_body_lookups(b.game_object());
+}
+
+// Colliders below a body that came or went look their body up again before the next step.
+void PhysicsSystem::flag_body_lookups(GameObject& root) {
+  for (Component* comp : root.components())
+    if (auto* c = dynamic_cast<Collider*>(comp); c && c->system_ == this)
+      colliders_[c->slot_].needs_body_lookup = true;
+  for (GameObject* child : root.children()) flag_body_lookups(*child);
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsSystem::physics_step(World&, float dt) {
+  if (dt <= 0) return;
+
+  // 1. Bodies move.
+  for (BodySlot& bs : bodies_) {
+    bs.correction = {};
+    Rigidbody* rb = bs.body;
+    bs.live = rb && in_play(*rb);
+    if (!bs.live) continue;
+    bs.dynamic = !rb->is_kinematic;
+    Transform& t = rb->transform();
+    bool moved = rb->move_pending_;
+    Vec3 p = moved ? rb->move_target_ : t.position();
+    rb->move_pending_ = false;
+    if (bs.dynamic) {
+      if (rb->use_gravity) rb->velocity_ += gravity_ * dt;
+      if (rb->velocity_ != Vec3{}) {
+        p += rb->velocity_ * dt;
+        moved = true;
+      }
+    }
+    if (moved) t.set_position(p);
+  }
+
+  // 2. Shapes follow their transforms.
+  for (uint32_t i = 0; i < colliders_.size(); ++i) {
+    ColliderSlot& s = colliders_[i];
+    Collider* c = s.collider;
+    if (!c) continue;
+    if (s.needs_body_lookup) {
+      Rigidbody* rb = c->game_object().get_component_in_parent<Rigidbody>();
+      s.body = rb && rb->system_ == this ? rb->slot_ : kNone;
+      s.body_serial = s.body != kNone ? bodies_[s.body].serial : 0;
+      s.needs_body_lookup = false;
+    }
+    bool body_ok = s.body != kNone && bodies_[s.body].serial == s.body_serial && bodies_[s.body].live;
+    s.step_body = body_ok ? s.body : kNone;
+    s.live = in_play(*c);
+    if (!s.live) continue;
+    if (!s.checked) {
+      c->check_settings();  // here rather than on enable: fields are often set just after add_component
+      s.checked = true;
+    }
+    s.trigger = c->is_trigger;
+    s.shape = c->world_shape();
+    Aabb b = s.shape.bounds();
+    if (!b.finite()) {
+      if (!c->warned_)
+        log_warning(std::string(c->type_name()) + " on \"" + c->game_object().path() +
+                    "\" has a non-finite position or size; it takes no part in physics until that is fixed");
+      c->warned_ = true;
+      s.live = false;
+      continue;
+    }
+    bounds_[i] = b.expanded(kContactSkin);
+  }
+
+  // 3. Pairs.
+  pairs_.clear();
+  pushes_.clear();
+  broad_.find_pairs(bounds_, [this](uint32_t a, uint32_t b) { consider(a, b); });
+
+  // 4. Pushes, then 5. reports.
+  resolve_pushes();
+  collect_begins();
+  for (size_t i = 0; i < begins_.size(); ++i) deliver(begins_[i]);
+  begins_.clear();
+}
+
+void PhysicsSystem::consider(uint32_t ia, uint32_t ib) {
+  // The side enabled first is told first, whatever order the sweep found them in.
+  if (colliders_[ia].serial > colliders_[ib].serial) std::swap(ia, ib);
+  const ColliderSlot& a = colliders_[ia];
+  const ColliderSlot& b = colliders_[ib];
+  if (!a.live || !b.live) return;
+  bool trigger = a.trigger || b.trigger;
+  if (!trigger && a.step_body == kNone && b.step_body == kNone) return;  // two static solids
+  if (a.step_body != kNone && a.step_body == b.step_body) return;       // parts of one body
+  if (&a.collider->game_object() == &b.collider->game_object()) return;
+  ShapeContact ct;
+  if (!find_contact(a.shape, b.shape, ct)) return;
+  auto index = static_cast<uint32_t>(pairs_.size());
+  pairs_.push_back({ia, ib, trigger});
+  contacts_.add(ContactTracker::key(a.serial, b.serial), index);
+  if (trigger || ct.depth <= 0) return;
+  bool da = a.step_body != kNone && bodies_[a.step_body].dynamic;
+  bool db = b.step_body != kNone && bodies_[b.step_body].dynamic;
+  if (da || db) pushes_.push_back({da ? a.step_body : b.step_body, index, ct.depth});
+}
+
+Vec3 PhysicsSystem::correction_of(const ColliderSlot& s) const {
+  return s.step_body != kNone ? bodies_[s.step_body].correction : Vec3{};
+}
+
+void PhysicsSystem::resolve_pushes() {
+  if (pushes_.empty()) return;
+  // Deepest first per body: pushed out of the floor it stands on, a body no
+  // longer catches on the edge of the next floor piece.
+  std::sort(pushes_.begin(), pushes_.end(), [](const Push& x, const Push& y) {
+    return x.body != y.body ? x.body < y.body : x.depth > y.depth;
+  });
+  for (const Push& p : pushes_) {
+    const Pair& pair = pairs_[p.pair];
+    const ColliderSlot& a = colliders_[pair.a];
+    const ColliderSlot& b = colliders_[pair.b];
+    ColliderShape sa = a.shape, sb = b.shape;
+    sa.translate(correction_of(a));
+    sb.translate(correction_of(b));
+    ShapeContact ct;
+    if (!find_contact(sa, sb, ct) || ct.depth <= 0) continue;  // an earlier push already cleared it
+    bool da = a.step_body != kNone && bodies_[a.step_body].dynamic;
+    bool db = b.step_body != kNone && bodies_[b.step_body].dynamic;
+    float share = da && db ? 0.5f : 1.0f;
+    if (da) {
+      bodies_[a.step_body].correction += ct.normal * (ct.depth * share);
+      stop_into(bodies_[a.step_body].body->velocity_, ct.normal);
+    }
+    if (db) {
+      bodies_[b.step_body].correction -= ct.normal * (ct.depth * share);
+      stop_into(bodies_[b.step_body].body->velocity_, -ct.normal);
+    }
+  }
+  for (BodySlot& bs : bodies_)
+    if (bs.live && bs.correction != Vec3{}) {
+      Transform& t = bs.body->transform();
+      t.set_position(t.position() + bs.correction);
+    }
+}
+
+void PhysicsSystem::collect_begins() {
+  begin_pairs_.clear();
+  contacts_.finish_step(begin_pairs_);
+  begins_.clear();
+  for (uint32_t index : begin_pairs_) {
+    const Pair& pair = pairs_[index];
+    const ColliderSlot& a = colliders_[pair.a];
+    const ColliderSlot& b = colliders_[pair.b];
+    GameObject& ao = a.collider->game_object();
+    GameObject& bo = b.collider->game_object();
+    GameObject* abo = a.step_body != kNone ? &bodies_[a.step_body].body->game_object() : nullptr;
+    GameObject* bbo = b.step_body != kNone ? &bodies_[b.step_body].body->game_object() : nullptr;
+    Begin e;
+    e.trigger = pair.trigger;
+    e.a = Ref<Collider>(a.collider);
+    e.b = Ref<Collider>(b.collider);
+    e.serial_a = a.serial;
+    e.serial_b = b.serial;
+    e.a_object = Ref<GameObject>(&ao);
+    e.b_object = Ref<GameObject>(&bo);
+    if (abo && abo != &ao) e.a_body_object = Ref<GameObject>(abo);
+    if (bbo && bbo != &bo) e.b_body_object = Ref<GameObject>(bbo);
+    e.other_of_a = Ref<GameObject>(bbo ? bbo : &bo);
+    e.other_of_b = Ref<GameObject>(abo ? abo : &ao);
+    begins_.push_back(e);
+  }
+}
+
+bool PhysicsSystem::still_touching(const Begin& e) const {
+  const Collider* a = e.a.get();
+  const Collider* b = e.b.get();
+  return a && b && a->serial_ == e.serial_a && b->serial_ == e.serial_b && in_play(*a) && in_play(*b);
+}
+
+void PhysicsSystem::deliver(const Begin& e) {
+  deliver_to(e, e.a_object, e.other_of_a);
+  deliver_to(e, e.a_body_object, e.other_of_a);
+  deliver_to(e, e.b_object, e.other_of_b);
+  deliver_to(e, e.b_body_object, e.other_of_b);
+}
+
+void PhysicsSystem::deliver_to(const Begin& e, const Ref<GameObject>& receiver, const Ref<GameObject>& other) {
+  if (receiver.handle().empty()) return;
+  // Each call may change anything, so every one is checked afresh.
+  for (size_t i = 0;; ++i) {
+    if (!still_touching(e)) return;
+    GameObject* r = receiver.get();
+    GameObject* o = other.get();
+    if (!r || !o || !in_play(*r) || !in_play(*o) || i >= r->components().size()) return;
+    Component* c = r->components()[i];
+    if (!in_play(*c)) continue;
+    if (e.trigger)
+      c->on_trigger_enter(*o);
+    else
+      c->on_collision_enter(*o);
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+size_t PhysicsSystem::overlap_sphere(Vec3 center, float radius, std::vector<Collider*>& out,
+                                     bool include_triggers) const {
+  out.clear();
+  if (!(radius >= 0) || !std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {
+    log_warning("overlap_sphere: needs a finite centre and a radius of 0 or more; found nothing");
+    return 0;
+  }
+  ColliderShape probe = ColliderShape::of(SphereShape{center, radius});
+  Aabb pb = probe.bounds();
+  for (const ColliderSlot& s : colliders_) {
+    Collider* c = s.collider;
+    if (!c || !in_play(*c) || (c->is_trigger && !include_triggers)) continue;
+    ColliderShape shape = c->world_shape();
+    if (!shape.bounds().overlaps(pb)) continue;
+    ShapeContact ct;
+    if (find_contact(probe, shape, ct) && ct.depth >= 0) out.push_back(c);
+  }
+  return out.size();
+}
+
+bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit,
+                            bool include_triggers) const {
+  Vec3 dir = direction.normalized();
+  if (dir == Vec3{} || !std::isfinite(dir.x) || !std::isfinite(dir.y) || !std::isfinite(dir.z)) {
+    log_warning("raycast: direction " + vec_text(direction) + " has no length; nothing hit");
+    return false;
+  }
+  bool found = false;
+  for (const ColliderSlot& s : colliders_) {
+    Collider* c = s.collider;
+    if (!c || !in_play(*c) || (c->is_trigger && !include_triggers)) continue;
+    ShapeHit h;
+    if (!raycast_shape(c->world_shape(), origin, dir, max_distance, h)) continue;
+    if (found && h.distance >= hit.distance) continue;
+    found = true;
+    hit.collider = c;
+    hit.distance = h.distance;
+    hit.normal = h.normal;
+    hit.point = origin + dir * h.distance;
+  }
+  return found;
+}
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#pragma once
+// The world's physics: world.system<PhysicsSystem>() makes or finds it, and
+// colliders and bodies register with it on their own when enabled.
+//
+// Each physics step (after the step's fixed_update calls; none run while the
+// time scale is 0), with dt = world.time().fixed_delta_time:
+// 1. Bodies move (see rigidbody.h for the rule).
+// 2. Every collider's world shape is read from its transform.
+// 3. Sweep-and-prune finds the pairs whose bounds meet; pairs of two static
+//    solid colliders, of colliders on one body, or on one object are skipped.
+// 4. Dynamic bodies are pushed out of the solid colliders they overlap (a
+//    pair of dynamic bodies shares the push), deepest contact first.
+// 5. Contacts that begin this step are reported, once per pair, to both
+//    sides: to the enabled components on the collider's object and, when the
+//    body sits on a parent, on the body's object. `other` is the other
+//    side's body object, or its collider's object when it has no body, so a
+//    character whose colliders sit on child objects still arrives as the
+//    character.
+//    - Trigger enter (on_trigger_enter) when either collider is a trigger,
+//      with or without bodies on either side (a projectile and an enemy may
+//      both be moved by their transforms alone).
+//    - Collision enter (on_collision_enter) when both are solid and at least
+//      one has a body (kinematic or dynamic).
+//    Within a pair, the side whose collider was enabled first is told first.
+//    A pair that keeps touching does not report again; once apart it reports
+//    on its next touch. A collider switched off (its object deactivated or
+//    destroyed, or the component disabled) ends its contacts silently, and
+//    starts fresh when it comes back. Callbacks may deactivate or destroy
+//    anything: every delivery first checks that both colliders and both
+//    objects are still in play.
+//
+// Limits: no rotation from contacts, no friction or bounce; a fast small body
+// can pass through a thin collider in one step.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/contact_tracker.h"
+#include "platform/physics/raycast_hit.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sweep_and_prune.h"
+
+namespace platform {
+
+class PhysicsSystem : public System {
+ public:
+  static constexpr Vec3 kDefaultGravity{0, -9.81f, 0};
+
+  PhysicsSystem();
+
+  Vec3 gravity() const { return gravity_; }
+  // A non-finite gravity is logged and ignored.
+  void set_gravity(Vec3 g);
+
+  void physics_step(World& world, float dt) override;
+
+  // Colliders in play that overlap the sphere (touching counts), triggers
+  // too unless include_triggers is false. Clears out first; returns the count.
+  size_t overlap_sphere(Vec3 center, float radius, std::vector<Collider*>& out, bool include_triggers = true) const;
+  // Nearest collider in play along the ray within max_distance; colliders the
+  // ray starts inside are not hit. A zero direction is logged and hits nothing.
+  bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit, bool include_triggers = true) const;
+
+  size_t collider_count() const { return collider_count_; }
+  size_t body_count() const { return body_count_; }
+  size_t touching_pairs() const { return contacts_.touching(); }
+
+  // Called by the components on enable / disable.
+  void add_collider(Collider& c);
+  void remove_collider(Collider& c);
+  void add_body(Rigidbody& b);
+  void remove_body(Rigidbody& b);
+
+ private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  struct ColliderSlot {
+    Collider* collider = nullptr;  // null: free slot
+    uint32_t serial = 0;
+    uint32_t body = kNone;          // body slot, as last looked up
+    uint32_t body_serial = 0;       // that body's registration, so a reused slot is not mistaken for it
+    uint32_t step_body = kNone;     // body taking part in this step
+    bool needs_body_lookup = true;
+    bool checked = false;           // settings looked at since registration
+    bool live = false;              // takes part in this step
+    bool trigger = false;
+    ColliderShape shape;
+  };
+  struct BodySlot {
+    Rigidbody* body = nullptr;  // null: free slot
+    uint32_t serial = 0;
+    bool live = false;
+    bool dynamic = false;
+    Vec3 correction{};  // push out of contacts, this step
+  };
+  struct Pair {
+    uint32_t a, b;
+    bool trigger;
+  };
+  struct Push {
+    uint32_t body;
+    uint32_t pair;
+    float depth;
+  };
+  struct Begin {
+    bool trigger;
+    Ref<Collider> a, b;
+    uint32_t serial_a, serial_b;
+    Ref<GameObject> a_object, a_body_object, b_object, b_body_object;
+    Ref<GameObject> other_of_a, other_of_b;
+  };
+
+  void consider(uint32_t a, uint32_t b);
+  void resolve_pushes();
+  void collect_begins();
+  void deliver(const Begin& e);
+  void deliver_to(const Begin& e, const Ref<GameObject>& receiver, const Ref<GameObject>& other);
+  bool still_touching(const Begin& e) const;
+  void flag_body_lookups(GameObject& root);
+  Vec3 correction_of(const ColliderSlot& s) const;
+
+  Vec3 gravity_ = kDefaultGravity;
+  std::vector<ColliderSlot> colliders_;
+  std::vector<uint32_t> free_colliders_;
+  std::vector<Aabb> bounds_;  // per collider slot, widened by the contact skin
+  std::vector<BodySlot> bodies_;
+  std::vector<uint32_t> free_bodies_;
+  size_t collider_count_ = 0;
+  size_t body_count_ = 0;
+  uint32_t next_serial_ = 1;
+
+  SweepAndPrune broad_;
+  ContactTracker contacts_;
+  std::vector<Pair> pairs_;
+  std::vector<Push> pushes_;
+  std::vector<uint32_t> begin_pairs_;
+  std::vector<Begin> begins_;
+};
+
+}  // namespace platform

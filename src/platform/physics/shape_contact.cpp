@@ -1,0 +1,247 @@
+#include "platform/physics/shape_contact.h"
+
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+Vec3 clamp_to_box(Vec3 p, Vec3 e) {
+  return {std::clamp(p.x, -e.x, e.x), std::clamp(p.y, -e.y, e.y), std::clamp(p.z, -e.z, e.z)};
+}
+
+Vec3 unit_axis(int i) { return i == 0 ? Vec3{1, 0, 0} : i == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1}; }
+
+bool sphere_sphere(Vec3 ca, float ra, Vec3 cb, float rb, ShapeContact& out) {
+  Vec3 d = ca - cb;
+  float dist = d.length();
+  float depth = ra + rb - dist;
+  if (depth < -kContactSkin) return false;
+  out.depth = depth;
+  out.normal = dist > 1e-6f ? d / dist : Vec3{0, 1, 0};
+  return true;
+}
+
+// Closest points of segments p1-q1 and p2-q2 (parameters s and t).
+void closest_between_segments(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, float& s, float& t) {
+  Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  float a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+  const float eps = 1e-12f;
+  if (a <= eps && e <= eps) {
+    s = t = 0;
+    return;
+  }
+  if (a <= eps) {
+    s = 0;
+    t = std::clamp(f / e, 0.0f, 1.0f);
+    return;
+  }
+  float c = dot(d1, r);
+  if (e <= eps) {
+    t = 0;
+    s = std::clamp(-c / a, 0.0f, 1.0f);
+    return;
+  }
+  float b = dot(d1, d2);
+  float denom = a * e - b * b;
+  s = denom > eps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+  t = (b * s + f) / e;
+  if (t < 0) {
+    t = 0;
+    s = std::clamp(-c / a, 0.0f, 1.0f);
+  } else if (t > 1) {
+    t = 1;
+    s = std::clamp((b - c) / a, 0.0f, 1.0f);
+  }
+}
+
+bool sphere_box(Vec3 c, float r, const OrientedBox& box, ShapeContact& out) {
+  Vec3 p = box.to_local(c);
+  Vec3 e = box.half_extents;
+  Vec3 q = clamp_to_box(p, e);
+  Vec3 d = p - q;
+  float dist2 = d.sqr_length();
+  if (dist2 > 1e-12f) {
+    float dist = std::sqrt(dist2);
+    float depth = r - dist;
+    if (depth < -kContactSkin) return false;
+    out.depth = depth;
+    out.normal = box.rotation * (d / dist);
+    return true;
+  }
+  // Centre inside: out through the nearest face.
+  int best = 0;
+  float best_gap = kInf;
+  for (int i = 0; i < 3; ++i) {
+    float gap = axis_value(e, i) - std::abs(axis_value(p, i));
+    if (gap < best_gap) {
+      best_gap = gap;
+      best = i;
+    }
+  }
+  float sign = axis_value(p, best) < 0 ? -1.0f : 1.0f;
+  out.depth = r + best_gap;
+  out.normal = box.rotation * (unit_axis(best) * sign);
+  return true;
+}
+
+bool capsule_box(const CapsuleShape& cap, const OrientedBox& box, ShapeContact& out) {
+  Vec3 p0 = box.to_local(cap.a), p1 = box.to_local(cap.b);
+  Vec3 e = box.half_extents;
+  auto dist2_at = [&](float t) {
+    Vec3 p = lerp(p0, p1, t);
+    return (p - clamp_to_box(p, e)).sqr_length();
+  };
+  // The distance from the segment to the box is convex along the segment.
+  const float g = 0.6180339887f;
+  float lo = 0, hi = 1;
+  float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  float f1 = dist2_at(x1), f2 = dist2_at(x2);
+  for (int i = 0; i < 40; ++i) {
+    if (f1 <= f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - g * (hi - lo);
+      f1 = dist2_at(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + g * (hi - lo);
+      f2 = dist2_at(x2);
+    }
+  }
+  float t = (lo + hi) * 0.5f, ft = dist2_at(t);
+  if (float f0 = dist2_at(0); f0 < ft) t = 0, ft = f0;
+  if (float fe = dist2_at(1); fe < ft) t = 1, ft = fe;
+
+  if (ft > 1e-10f) {
+    Vec3 p = lerp(p0, p1, t);
+    Vec3 d = p - clamp_to_box(p, e);
+    float dist = std::sqrt(ft);
+    float depth = cap.radius - dist;
+    if (depth < -kContactSkin) return false;
+    out.depth = depth;
+    out.normal = box.rotation * (d / dist);
+    return true;
+  }
+  // The segment runs through the box: least overlap over the box faces and
+  // the planes through the segment and each box edge direction.
+  Vec3 seg = p1 - p0;
+  float best = kInf;
+  Vec3 best_dir{0, 1, 0};
+  auto test = [&](Vec3 l, float bias) {
+    float s0 = dot(p0, l), s1 = dot(p1, l);
+    float cmin = std::min(s0, s1) - cap.radius, cmax = std::max(s0, s1) + cap.radius;
+    float rb = e.x * std::abs(l.x) + e.y * std::abs(l.y) + e.z * std::abs(l.z);
+    float up = rb - cmin;    // move the capsule along +l
+    float down = cmax + rb;  // move it along -l
+    float depth = std::min(up, down);
+    if (depth + bias < best) {
+      best = depth;
+      best_dir = up <= down ? l : -l;
+    }
+  };
+  for (int i = 0; i < 3; ++i) test(unit_axis(i), 0);
+  for (int i = 0; i < 3; ++i) {
+    Vec3 l = cross(seg, unit_axis(i));
+    float len = l.length();
+    if (len > 1e-4f) test(l / len, 1e-4f);
+  }
+  out.depth = best;
+  out.normal = box.rotation * best_dir;
+  return true;
+}
+
+bool box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& out) {
+  Vec3 aa[3] = {a.axis(0), a.axis(1), a.axis(2)};
+  Vec3 ba[3] = {b.axis(0), b.axis(1), b.axis(2)};
+  Vec3 ea = a.half_extents, eb = b.half_extents;
+  Vec3 t = b.center - a.center;
+  float best = kInf;
+  Vec3 best_n{0, 1, 0};
+  // Returns false once the axis separates the boxes.
+  auto test = [&](Vec3 l, float bias) {
+    float ra = ea.x * std::abs(dot(aa[0], l)) + ea.y * std::abs(dot(aa[1], l)) + ea.z * std::abs(dot(aa[2], l));
+    float rb = eb.x * std::abs(dot(ba[0], l)) + eb.y * std::abs(dot(ba[1], l)) + eb.z * std::abs(dot(ba[2], l));
+    float proj = dot(t, l);
+    float overlap = ra + rb - std::abs(proj);
+    if (overlap < -kContactSkin) return false;
+    if (overlap + bias < best) {
+      best = overlap;
+      best_n = proj > 0 ? -l : l;  // a moves away from b
+    }
+    return true;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (!test(aa[i], 0)) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!test(ba[i], 0)) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      Vec3 l = cross(aa[i], ba[j]);
+      float len = l.length();
+      if (len < 1e-4f) continue;  // parallel edges: the face axes already cover them
+      if (!test(l / len, 1e-4f)) return false;
+    }
+  out.depth = best;
+  out.normal = best_n;
+  return true;
+}
+
+bool capsule_is_point(const CapsuleShape& c) { return (c.b - c.a).sqr_length() < 1e-12f; }
+
+}  // namespace
+
+float closest_on_segment(Vec3 p, Vec3 a, Vec3 b) {
+  Vec3 ab = b - a;
+  float l2 = dot(ab, ab);
+  if (l2 < 1e-12f) return 0;
+  return std::clamp(dot(p - a, ab) / l2, 0.0f, 1.0f);
+}
+
+bool find_contact(const ColliderShape& a, const ColliderShape& b, ShapeContact& out) {
+  using K = ShapeKind;
+  switch (a.kind) {
+    case K::Sphere:
+      switch (b.kind) {
+        case K::Sphere:
+          return sphere_sphere(a.sphere.center, a.sphere.radius, b.sphere.center, b.sphere.radius, out);
+        case K::Capsule: {
+          float t = closest_on_segment(a.sphere.center, b.capsule.a, b.capsule.b);
+          return sphere_sphere(a.sphere.center, a.sphere.radius, lerp(b.capsule.a, b.capsule.b, t),
+                               b.capsule.radius, out);
+        }
+        case K::Box:
+          return sphere_box(a.sphere.center, a.sphere.radius, b.box, out);
+      }
+      break;
+    case K::Capsule:
+      switch (b.kind) {
+        case K::Capsule: {
+          float s, t;
+          closest_between_segments(a.capsule.a, a.capsule.b, b.capsule.a, b.capsule.b, s, t);
+          return sphere_sphere(lerp(a.capsule.a, a.capsule.b, s), a.capsule.radius,
+                               lerp(b.capsule.a, b.capsule.b, t), b.capsule.radius, out);
+        }
+        case K::Box:
+          if (capsule_is_point(a.capsule)) return sphere_box(a.capsule.a, a.capsule.radius, b.box, out);
+          return capsule_box(a.capsule, b.box, out);
+        case K::Sphere:
+          break;
+      }
+      break;
+    case K::Box:
+      if (b.kind == K::Box) return box_box(a.box, b.box, out);
+      break;
+  }
+  // The remaining orders are mirrors of the ones above.
+  if (!find_contact(b, a, out)) return false;
+  out.normal = -out.normal;
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// A sphere collider around `center`; the radius scales with the largest
+// component of the object's lossy scale.
+#include "platform/physics/collider.h"
+
+namespace platform {
+
+class SphereCollider : public Collider {
+  DM_COMPONENT(SphereCollider)
+  float radius = 0.5f;
+
+  SphereShape world_sphere() const;
+  ColliderShape world_shape() const override { return ColliderShape::of(world_sphere()); }
+
+  void reflect(Fields& f) override {
+    f("center", center);
+    f("radius", radius);
+    f("is_trigger", is_trigger);
+  }
+
+ protected:
+  void check_settings() const override;
+};
+
+}  // namespace platform
