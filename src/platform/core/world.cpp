@@ -194,8 +194,17 @@ GameObject* World::instantiate(const GameObject& original, Vec3 position, Quat r
 
 void World::destroy(GameObject* obj) {
   if (!obj || obj->destroy_pending_ || obj->dead_) return;
-  obj->destroy_pending_ = true;
   pending_destroy_objects_.push_back(obj);
+  // The children go with it: lookups skip the whole tree from now on.
+  std::vector<GameObject*>& stack = g_scratch.acquire();
+  stack.push_back(obj);
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->destroy_pending_ = true;
+    for (GameObject* c : o->children_) stack.push_back(c);
+  }
+  g_scratch.release();
 }
 
 void World::destroy(Component* c) {

@@ -99,6 +99,8 @@ TEST(Lifecycle, DestroyTakesEffectAtEndOfFrame) {
   Ref<GameObject> ref(o);
   f.world.destroy(o);
   EXPECT_EQ(f.world.find_with_tag("T"), nullptr) << "lookups skip it from the call on";
+  EXPECT_EQ(f.world.find("c"), nullptr) << "and its children";
+  EXPECT_FALSE(child->get_component<Recorder>()->is_active_and_enabled());
   EXPECT_TRUE(take().empty()) << "callbacks wait for the end of the frame";
   f.frames(1);
   EXPECT_EQ(take(), (std::vector<std::string>{"c:disable", "o:disable", "c:destroy", "o:destroy"}));
