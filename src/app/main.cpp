@@ -1,7 +1,10 @@
 #include <cstdio>
+#include <cstdlib>
 
+#include "app/headless_runner.h"
 #include "app/options.h"
 #include "app/runtime.h"
+#include "platform/core/log.h"
 
 int main(int argc, char** argv) {
   app::Options options;
@@ -9,11 +12,25 @@ int main(int argc, char** argv) {
   if (r.kind == app::ParseResult::Exit) return r.exit_code;
   if (options.prefs_dump) return app::run_prefs_dump(options);
 
-  app::Runtime runtime(options);
-  std::string error;
-  if (!runtime.start(error)) {
-    std::fprintf(stderr, "drovenmark: %s\n", error.c_str());
-    return 1;
+  platform::ConsoleSink console;  // warnings and errors to stderr
+  platform::Log::add_sink(&console);
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool has_display = (display && *display) || (wayland && *wayland);
+  if (!options.headless && !has_display) {
+    std::fprintf(stderr, "drovenmark: no display found; running headless\n");
+    options.headless = true;
   }
-  return 0;
+  int code = 1;
+  {
+    app::Runtime runtime(options);
+    std::string error;
+    if (!runtime.start(error)) {
+      std::fprintf(stderr, "drovenmark: %s\n", error.c_str());
+    } else {
+      code = app::run_headless(runtime, stdout);
+    }
+  }
+  platform::Log::remove_sink(&console);
+  return code;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/log.h"
+#include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
 #include "platform/services/application.h"
 #include "platform/services/curl_web_requests.h"
@@ -80,6 +81,7 @@ bool Runtime::start(std::string& error) {
 
   world_ = std::make_unique<platform::World>();
   world_->random().set_seed(options_.seed);
+  world_->system<platform::AdNetworkDriver>();  // delivers ad outcomes at the start of each frame
   return true;
 }
 

@@ -1,0 +1,154 @@
+#include "app/autoplay_bot.h"
+
+#include <cmath>
+
+#include "level/middle_path_info.h"
+#include "level/mob_player_movement.h"
+#include "level/player_upgrades.h"
+#include "platform/input/touches.h"
+#include "platform/render/screen.h"
+#include "platform/ui/rect_element.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+constexpr int kFinger = 0;
+constexpr float kDrag = 60;        // screen pixels off the press point: full deflection
+constexpr float kLookAhead = 26;   // world units ahead it cares about
+constexpr float kDeadband = 0.35f; // world units: close enough sideways
+constexpr float kHalfWidth = 4.2f; // how far from the middle it will steer
+constexpr float kHurdleLookAhead = 6;
+constexpr float kClearance = 0.8f;  // the squad's half width and a little room
+}  // namespace
+
+bool AutoplayBot::tap_button(World& world, const char* object_name) {
+  GameObject* o = world.find(object_name);
+  if (!o || !o->active_in_hierarchy()) return false;
+  auto* r = o->get_component<RectElement>();
+  if (!r) return false;
+  Vec2 p = r->screen_rect().center();
+  Touches& t = Touches::of(world);
+  t.press(kFinger, p);
+  tap_release_in_ = 3;
+  press_point_ = p;
+  finger_down_ = true;
+  cooldown_ = 30;
+  ++taps_;
+  return true;
+}
+
+float AutoplayBot::steer_target(World& world, const LevelWatch& watch, Vec3 me) const {
+  (void)watch;
+  // Nearest enemy ahead, else the upgrade gate ahead, else the middle.
+  float best = 1e9f, target = 0;
+  bool found = false;
+  enemies_.clear();
+  world.find_all_with_tag("Flesh", enemies_);
+  for (GameObject* e : enemies_) {
+    Vec3 p = e->transform().position();
+    float dz = p.z - me.z;
+    if (dz < 0.5f || dz > kLookAhead) continue;
+    if (dz < best) {
+      best = dz;
+      target = p.x;
+      found = true;
+    }
+  }
+  if (!found) {
+    gates_.clear();
+    world.find_objects_of_type(gates_);
+    for (PlayerUpgrades* g : gates_) {
+      if (g->MyType != UporDown::Upgrade) continue;
+      Vec3 p = g->transform().position();
+      float dz = p.z - me.z;
+      if (dz < 0 || dz > kLookAhead || dz >= best) continue;
+      best = dz;
+      target = p.x;
+      found = true;
+    }
+  }
+  target = std::clamp(target, -kHalfWidth, kHalfWidth);
+
+  // Keep out of the way of the hurdles just ahead: a wanted place inside a
+  // blocked stretch moves to that stretch's nearer free edge.
+  blocked_.clear();
+  pieces_.clear();
+  world.find_objects_of_type(pieces_);
+  for (MiddlePathInfo* piece : pieces_)
+    for (const auto& ref : piece->MyHurdles) {
+      GameObject* h = ref.get();
+      if (!h || !h->active_in_hierarchy()) continue;
+      Vec3 p = h->transform().position();
+      Vec3 size = h->transform().lossy_scale();
+      float dz = p.z - me.z;
+      if (dz < -std::fabs(size.z) || dz > kHurdleLookAhead) continue;
+      float half = std::fabs(size.x) * 0.5f + kClearance;
+      blocked_.push_back({p.x - half, p.x + half});
+    }
+  for (int pass = 0; pass < 4; ++pass) {
+    bool moved = false;
+    for (const auto& [lo, hi] : blocked_) {
+      if (target <= lo || target >= hi) continue;
+      float left = lo - 0.05f, right = hi + 0.05f;
+      bool left_ok = left >= -kHalfWidth, right_ok = right <= kHalfWidth;
+      if (left_ok && (!right_ok || std::fabs(me.x - left) <= std::fabs(me.x - right)))
+        target = left;
+      else if (right_ok)
+        target = right;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  return target;
+}
+
+void AutoplayBot::act(World& world, const LevelWatch& watch) {
+  Touches& t = Touches::of(world);
+  if (world.active_scene_id() != scene_id_) {
+    scene_id_ = world.active_scene_id();
+    if (finger_down_) t.release(kFinger);
+    finger_down_ = false;
+    tap_release_in_ = 0;
+    cooldown_ = 20;
+  }
+  if (tap_release_in_ > 0) {
+    if (--tap_release_in_ == 0) {
+      t.release(kFinger, press_point_);
+      finger_down_ = false;
+    }
+    return;
+  }
+  if (cooldown_ > 0) {
+    --cooldown_;
+    return;
+  }
+  if (watch.ended()) {
+    if (finger_down_) {
+      t.release(kFinger);
+      finger_down_ = false;
+    }
+    if (world.time().realtime_since_startup() - watch.ended_realtime() < 2.0) return;
+    if (!tap_button(world, "NextButton")) tap_button(world, "RetryButton");
+    return;
+  }
+  if (!watch.level_running()) {
+    tap_button(world, "StartButton");
+    return;
+  }
+  MobPlayerMovement* move = watch.player(world);
+  if (!move) return;
+  Vec3 me = move->transform().position();
+  float dx = steer_target(world, watch, me) - me.x;
+  if (!finger_down_) {
+    press_point_ = {Screen::width() * 0.5f, Screen::height() * 0.25f};
+    t.press(kFinger, press_point_);
+    finger_down_ = true;
+    return;
+  }
+  float drag = std::fabs(dx) < kDeadband ? 0 : (dx > 0 ? kDrag : -kDrag);
+  t.move(kFinger, {press_point_.x + drag, press_point_.y});
+}
+
+}  // namespace app

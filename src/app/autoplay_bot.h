@@ -1,0 +1,41 @@
+#pragma once
+// A bot that plays with a finger, as a player would: it taps the start
+// button, holds the joystick and drags toward the nearest enemy ahead (or
+// the upgrade gate), sidestepping hurdles, and after a result waits two
+// seconds of real time on the panel before tapping its button.
+#include <utility>
+#include <vector>
+
+#include "app/level_watch.h"
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+
+class PlayerUpgrades;
+class MiddlePathInfo;
+
+namespace app {
+
+class AutoplayBot {
+ public:
+  // Call before every frame: queues the finger for the next step.
+  void act(platform::World& world, const LevelWatch& watch);
+  int taps() const { return taps_; }
+
+ private:
+  bool tap_button(platform::World& world, const char* object_name);
+  float steer_target(platform::World& world, const LevelWatch& watch, platform::Vec3 me) const;
+
+  // Scratch lists, kept so a frame of play allocates nothing.
+  mutable std::vector<std::pair<float, float>> blocked_;  // sideways stretches a hurdle blocks
+  mutable std::vector<platform::GameObject*> enemies_;
+  mutable std::vector<PlayerUpgrades*> gates_;
+  mutable std::vector<MiddlePathInfo*> pieces_;
+  int scene_id_ = -1;
+  bool finger_down_ = false;
+  platform::Vec2 press_point_{};
+  int tap_release_in_ = 0;  // frames until a tap lifts
+  int cooldown_ = 0;        // frames before the next tap
+  int taps_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,92 @@
+#include "app/level_watch.h"
+
+#include "level/game_starter.h"
+#include "level/levels_info.h"
+#include "level/middle_path_info.h"
+#include "level/mob_player_movement.h"
+#include "level/path_generator.h"
+#include "level/quarn_object_pool.h"
+#include "platform/services/preference_store.h"
+#include "platform/services/services.h"
+#include "state/game_data.h"
+#include "state/game_manager.h"
+
+namespace app {
+
+using namespace platform;
+
+void LevelWatch::reset() {
+  announced_ = started_ = ended_ = won_ = false;
+  weapon_ = upgrade_ = kills_ = death_effects_seen_ = 0;
+  player_.reset();
+}
+
+MobPlayerMovement* LevelWatch::player(World&) const {
+  GameObject* p = player_.get();
+  return p ? p->get_component<MobPlayerMovement>() : nullptr;
+}
+
+void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
+  if (world.active_scene_id() != scene_id_) {
+    scene_id_ = world.active_scene_id();
+    reset();
+  }
+  const double now = world.time().time;
+  const int level = GameManager::level_no;
+  auto* starter = world.find_object_of_type<game_starter>();
+  if (!starter) return;
+
+  if (!announced_) {
+    auto* gen = world.find_object_of_type<PathGenerator>();
+    GameObject* root = gen ? gen->MyPath.get() : nullptr;
+    if (!root) return;
+    int middle = 0;
+    for (GameObject* c : root->children())
+      if (c->get_component<MiddlePathInfo>()) ++middle;
+    announced_ = true;
+    out.push_back({LevelEvent::Started, now, level, middle, 0});
+  }
+
+  if (!started_ && starter->once_called && game_starter::CanStartGame) {
+    started_ = true;
+    weapon_ = game_data::Instance()->ist_weapon_no();
+    if (weapon_ >= 0 && weapon_ < static_cast<int>(starter->Player.size())) player_ = starter->Player[weapon_];
+    out.push_back({LevelEvent::Weapon, now, level, weapon_, 0});
+  }
+  if (!started_ || ended_) return;
+
+  MobPlayerMovement* move = player(world);
+  if (move && move->UpgradeNumber != upgrade_) {
+    upgrade_ = move->UpgradeNumber;
+    out.push_back({LevelEvent::Gate, now, level, upgrade_, 0});
+  }
+
+  // Every death hands out one death effect from its pool kind.
+  if (QuarnObjectPool* pool = QuarnObjectPool::instance.get();
+      pool && static_cast<int>(pool->objRegistry.size()) > kPoolDeathEffect) {
+    const auto& kind = pool->objRegistry[kPoolDeathEffect];
+    int size = static_cast<int>(kind.pooledObjs.size());
+    if (size > 0) {
+      int handed = kind.nextActive;
+      int delta = ((handed - death_effects_seen_ % size) % size + size) % size;
+      for (int i = 0; i < delta; ++i) out.push_back({LevelEvent::Kill, now, level, ++kills_, 0});
+      death_effects_seen_ += delta;
+    }
+  }
+
+  if (move) {
+    GameObject* complete = move->levelCompletePanel.get();
+    GameObject* fail = move->LevelfailPanel.get();
+    if (complete && complete->active_in_hierarchy()) {
+      ended_ = won_ = true;
+      int balance = services().prefs ? services().prefs->get_int("total_coins") : 0;
+      out.push_back({LevelEvent::Won, now, level, MobPlayerMovement::MyCoinsGot, balance});
+    } else if (fail && fail->active_in_hierarchy()) {
+      ended_ = true;
+      out.push_back({LevelEvent::Lost, now, level, 0, 0});
+    }
+    if (ended_) ended_realtime_ = world.time().realtime_since_startup();
+  }
+}
+
+}  // namespace app

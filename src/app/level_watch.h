@@ -1,0 +1,49 @@
+#pragma once
+// Watches the running level scene from outside and turns what a player would
+// notice into events: a level starting, the weapon played, gates, kills, the
+// result. The transcript and the bot read these; nothing in the game knows.
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+
+class MobPlayerMovement;
+
+namespace app {
+
+struct LevelEvent {
+  enum Kind { Started, Weapon, Gate, Kill, Won, Lost } kind;
+  double game_time = 0;
+  int level = 0;
+  int value = 0;   // middle pieces, weapon number, upgrade level, kills so far, coins
+  int extra = 0;   // won: coin balance
+};
+
+class LevelWatch {
+ public:
+  // Call after every frame; appends what happened in it.
+  void observe(platform::World& world, std::vector<LevelEvent>& out);
+
+  bool level_running() const { return started_ && !ended_; }
+  bool ended() const { return ended_; }
+  bool won() const { return won_; }
+  int kills() const { return kills_; }
+  double ended_realtime() const { return ended_realtime_; }
+  MobPlayerMovement* player(platform::World& world) const;
+
+ private:
+  void reset();
+  int scene_id_ = -1;
+  bool announced_ = false;
+  bool started_ = false;
+  bool ended_ = false;
+  bool won_ = false;
+  int weapon_ = 0;
+  int upgrade_ = 0;
+  int kills_ = 0;
+  int death_effects_seen_ = 0;
+  double ended_realtime_ = 0;
+  platform::Ref<platform::GameObject> player_;
+};
+
+}  // namespace app

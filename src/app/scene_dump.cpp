@@ -1,0 +1,121 @@
+#include "app/scene_dump.h"
+
+#include <fstream>
+
+#include "platform/core/log.h"
+
+namespace app {
+
+using nlohmann::json;
+using namespace platform;
+
+namespace {
+
+json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+// Rounds so dumps compare equal across runs despite float noise in printing.
+double round6(double v) { return std::round(v * 1e6) / 1e6; }
+json rvec(Vec3 v) { return json::array({round6(v.x), round6(v.y), round6(v.z)}); }
+
+class JsonFields : public Fields {
+ public:
+  explicit JsonFields(World& w) : world_(w) { stack_.push_back(&root_); }
+  json take() { return std::move(root_); }
+
+  void field(std::string_view n, bool& v) override { put(n, v); }
+  void field(std::string_view n, int& v) override { put(n, v); }
+  void field(std::string_view n, float& v) override { put(n, round6(v)); }
+  void field(std::string_view n, std::string& v) override { put(n, v); }
+  void field(std::string_view n, Vec2& v) override { put(n, json::array({round6(v.x), round6(v.y)})); }
+  void field(std::string_view n, Vec3& v) override { put(n, rvec(v)); }
+  void field(std::string_view n, Quat& v) override { put(n, rvec(v.euler_angles())); }
+  void field(std::string_view n, Color& v) override { put(n, json::array({v.r, v.g, v.b, v.a})); }
+  void ref(std::string_view n, Handle& h, bool is_object) override {
+    if (h.empty()) return put(n, nullptr);
+    if (is_object) {
+      GameObject* o = world_.object_at(h);
+      return put(n, o ? json(o->path()) : json(nullptr));
+    }
+    Component* c = world_.component_at(h);
+    put(n, c ? json(c->game_object().path() + "#" + c->type_name()) : json(nullptr));
+  }
+  void begin_list(std::string_view n, size_t) override { open(n, json::array()); }
+  void end_list() override { stack_.pop_back(); }
+  void begin_record(std::string_view n) override { open(n, json::object()); }
+  void end_record() override { stack_.pop_back(); }
+  void asset(std::string_view n, std::string_view d) override { put(n, std::string(d)); }
+
+ private:
+  void put(std::string_view n, json v) {
+    json& top = *stack_.back();
+    if (top.is_array())
+      top.push_back(std::move(v));
+    else
+      top[std::string(n)] = std::move(v);
+  }
+  void open(std::string_view n, json v) {
+    json& top = *stack_.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      stack_.push_back(&top.back());
+    } else {
+      top[std::string(n)] = std::move(v);
+      stack_.push_back(&top[std::string(n)]);
+    }
+  }
+  World& world_;
+  json root_ = json::object();
+  std::vector<json*> stack_;
+};
+
+void dump_object(World& w, GameObject* o, json& out) {
+  json j;
+  j["path"] = o->path();
+  j["tag"] = o->tag();
+  j["active_self"] = o->active_self();
+  j["active_in_hierarchy"] = o->active_in_hierarchy();
+  j["position"] = rvec(o->transform().position());
+  j["rotation"] = rvec(o->transform().euler_angles());
+  j["scale"] = rvec(o->transform().lossy_scale());
+  json comps = json::array();
+  for (Component* c : o->components()) {
+    if (c->destroyed()) continue;
+    JsonFields f(w);
+    c->reflect(f);
+    json cj;
+    cj["type"] = c->type_name();
+    cj["enabled"] = c->enabled();
+    cj["fields"] = f.take();
+    comps.push_back(std::move(cj));
+  }
+  j["components"] = std::move(comps);
+  out.push_back(std::move(j));
+  for (GameObject* child : o->children())
+    if (!child->destroyed()) dump_object(w, child, out);
+}
+
+}  // namespace
+
+json dump_scene(World& world) {
+  json objects = json::array();
+  std::vector<GameObject*> roots;
+  world.roots(roots);
+  for (GameObject* r : roots) dump_object(world, r, objects);
+  json root;
+  root["scene"] = world.active_scene_name();
+  root["frame"] = world.time().frame_count;
+  root["objects"] = std::move(objects);
+  return root;
+}
+
+bool write_scene_dump(World& world, const std::string& path) {
+  std::ofstream out(path);
+  if (!out) {
+    log_error("Scene dump: cannot write " + path);
+    return false;
+  }
+  out << dump_scene(world).dump(1) << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#include "app/transcript.h"
+
+namespace app {
+
+std::string format_event(const LevelEvent& e) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%8.2f] ", e.game_time);
+  std::string s = stamp;
+  switch (e.kind) {
+    case LevelEvent::Started:
+      return s + "level " + std::to_string(e.level) + " started: " + std::to_string(e.value) + " middle pieces";
+    case LevelEvent::Weapon: return s + "start pressed: playing weapon " + std::to_string(e.value);
+    case LevelEvent::Gate: return s + "gate passed: squad upgrade level " + std::to_string(e.value);
+    case LevelEvent::Kill: return s + "enemy killed (" + std::to_string(e.value) + " this level)";
+    case LevelEvent::Won:
+      return s + "level " + std::to_string(e.level) + " won: +" + std::to_string(e.value) + " coins, balance " +
+             std::to_string(e.extra);
+    case LevelEvent::Lost: return s + "level " + std::to_string(e.level) + " lost: an enemy reached its mark";
+  }
+  return s;
+}
+
+void Transcript::write(const LevelEvent& e) {
+  if (e.kind == LevelEvent::Won) {
+    ++totals_.played;
+    ++totals_.won;
+    totals_.coins += e.value;
+  } else if (e.kind == LevelEvent::Lost) {
+    ++totals_.played;
+    ++totals_.lost;
+  }
+  line(format_event(e));
+}
+
+void Transcript::line(const std::string& text) {
+  std::fprintf(out_, "%s\n", text.c_str());
+  std::fflush(out_);
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// The headless run's account for a person: one line per event a player
+// would notice, stamped with game time, and a closing summary.
+#include <cstdio>
+#include <string>
+
+#include "app/level_watch.h"
+
+namespace app {
+
+struct RunTotals {
+  int played = 0, won = 0, lost = 0, coins = 0;
+};
+
+class Transcript {
+ public:
+  explicit Transcript(std::FILE* out) : out_(out) {}
+  void write(const LevelEvent& e);
+  void line(const std::string& text);
+  const RunTotals& totals() const { return totals_; }
+
+ private:
+  std::FILE* out_;
+  RunTotals totals_;
+};
+
+std::string format_event(const LevelEvent& e);
+
+}  // namespace app
