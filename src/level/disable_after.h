@@ -1,0 +1,16 @@
+#pragma once
+// Switches its object off Timer seconds of game time after each activation.
+#include "platform/core/world.h"
+
+class DisableAfter : public platform::Component {
+  DM_COMPONENT(DisableAfter)
+
+  float Timer = 0;
+
+  void on_enable() override;
+  void on_disable() override;
+  void OffIt();
+
+  void reflect(platform::Fields& f) override { f("Timer", Timer); }
+  static void bind(platform::Methods& m) { m("OffIt", &DisableAfter::OffIt); }
+};

@@ -1,0 +1,10 @@
+#include "level/infinite_object.h"
+
+void infinite_object::awake() {
+  if (objCreated) {
+    world().destroy(&game_object());
+    return;
+  }
+  world().keep_alive(&game_object());
+  objCreated = true;
+}

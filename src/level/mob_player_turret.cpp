@@ -1,0 +1,36 @@
+#include "level/mob_player_turret.h"
+
+#include "level/game_starter.h"
+#include "level/pooled_sound.h"
+#include "level/quarn_object_pool.h"
+
+void MobPlayerTurret::on_enable() { ShootPose = &game_object(); }
+
+void MobPlayerTurret::update() {
+  if (!game_starter::CanStartGame) return;
+  const float now = static_cast<float>(world().time().time);
+  if (now > NextFire) {
+    NextFire = now + RateFire;
+    fire();
+  }
+}
+
+void MobPlayerTurret::fire() {
+  QuarnObjectPool* pool = QuarnObjectPool::instance.get();
+  if (!pool) return;
+  platform::GameObject* muzzle = ShootPose ? ShootPose.get() : &game_object();
+  const platform::Vec3 pos = muzzle->transform().position();
+  const platform::Quat rot = muzzle->transform().rotation();
+  Bullet = pool->SpawnPooledObj(kPoolProjectile, pos, rot);
+  MuzzlePartiical = pool->SpawnPooledObj(kPoolMuzzleFlash, pos, rot);
+  play_pooled_sound(*pool, transform().position(), transform().rotation(), MyFireClip);
+}
+
+void MobPlayerTurret::reflect(platform::Fields& f) {
+  f("ShootPose", ShootPose);
+  f("RateFire", RateFire);
+  f("NextFire", NextFire);
+  f("Bullet", Bullet);
+  f("MuzzlePartiical", MuzzlePartiical);
+  f("MyFireClip", MyFireClip);
+}
