@@ -1,0 +1,10 @@
+#include "level/input_manager.h"
+
+platform::Vec2 normalize_direction(platform::Vec2 v) {
+  const float len = v.length();
+  return len > 0.00001f ? v / len : platform::Vec2{};
+}
+
+void InputManager::OnTouchScreenJoystickEvent(platform::Vec2 joystickDir) {
+  onDirectionInputEvent.raise(normalize_direction(joystickDir), false);
+}

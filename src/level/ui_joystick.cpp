@@ -1,0 +1,89 @@
+#include "level/ui_joystick.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "level/input_manager.h"
+#include "platform/input/touches.h"
+#include "platform/ui/rect_element.h"
+#include "platform/ui/screen_conversion.h"
+
+using platform::Vec2;
+
+void UIJoystick::on_enable() {
+  returnToStartPos = true;
+  if (platform::RectElement* h = handle.get()) h->game_object().set_parent(&game_object(), true);
+  parentRect = game_object().get_component<platform::RectElement>();
+}
+
+void UIJoystick::fixed_update() {
+  // Floating placement. The stick's canvas is an overlay, so world x, y are screen pixels.
+  const platform::Touches* touches = world().find_system<platform::Touches>();
+  if (!touches) return;
+  for (const platform::Touch& t : touches->touches())
+    if (t.phase == platform::TouchPhase::Began) transform().set_position({t.position.x, t.position.y, 0});
+}
+
+void UIJoystick::update() {
+  if (!inputmanager) inputmanager = world().find_object_of_type<InputManager>();
+  if (!returnToStartPos) return;
+  platform::RectElement* h = handle.get();
+  if (!h) return;
+  const Vec2 offset = h->anchored_position();
+  if (offset.length() > std::numeric_limits<float>::denorm_min()) {
+    // Capped at the whole offset: a long frame lands the handle on the
+    // centre instead of flinging it past.
+    const float k = std::min(autoReturnSpeed * world().time().delta_time, 1.0f);
+    h->set_anchored_position(offset - offset * k);
+    if (InputManager* im = inputmanager.get()) im->OnTouchScreenJoystickEvent({0, 0});
+  } else {
+    returnToStartPos = false;
+  }
+}
+
+void UIJoystick::on_pointer_down(const platform::PointerEvent& e) {
+  if (Stop_JoyStick_During_Grab) return;
+  send(clamped_offset(e));
+}
+
+void UIJoystick::on_drag(const platform::PointerEvent& e) {
+  if (Stop_JoyStick_During_Grab) return;
+  returnToStartPos = false;
+  send(clamped_offset(e));
+}
+
+void UIJoystick::on_pointer_up(const platform::PointerEvent&) {
+  if (Stop_JoyStick_During_Grab) return;
+  returnToStartPos = true;
+}
+
+Vec2 UIJoystick::clamped_offset(const platform::PointerEvent& e) {
+  platform::RectElement* h = handle.get();
+  if (!h) return {};
+  platform::Vec3 at;
+  if (const platform::RectElement* plane = parentRect.get();
+      plane && platform::screen_point_to_world_point_in_rectangle(*plane, e.position, e.press_camera, at))
+    h->game_object().transform().set_position(at);
+  Vec2 offset = h->anchored_position();
+  if (offset.length() > radius) {
+    offset = normalize_direction(offset) * radius;
+    h->set_anchored_position(offset);
+  }
+  return offset;
+}
+
+void UIJoystick::send(Vec2 offset) {
+  if (InputManager* im = inputmanager.get()) im->OnTouchScreenJoystickEvent(normalize_direction(offset));
+}
+
+void UIJoystick::reflect(platform::Fields& f) {
+  f("handle", handle);
+  f("radius", radius);
+  f("autoReturnSpeed", autoReturnSpeed);
+  f("returnToStartPos", returnToStartPos);
+  f("parentRect", parentRect);
+  f("inputmanager", inputmanager);
+  f("Stop_JoyStick_During_Grab", Stop_JoyStick_During_Grab);
+}
+
+void UIJoystick::bind(platform::Methods& m) { m("OffJoyStick", &UIJoystick::OffJoyStick); }

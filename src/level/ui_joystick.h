@@ -1,0 +1,42 @@
+#pragma once
+// The floating on-screen stick. It jumps under every new finger; dragging
+// moves its handle off the centre and the direction of that offset goes to
+// the InputManager; on release the handle glides back, sending a zero
+// direction every frame until it is home.
+#include "platform/core/world.h"
+#include "platform/ui/pointer_handler.h"
+
+class InputManager;
+namespace platform {
+class RectElement;
+}
+
+class UIJoystick : public platform::Component, public platform::PointerHandler {
+  DM_COMPONENT(UIJoystick)
+
+  platform::Ref<platform::RectElement> handle;
+  float radius = 70;          // largest handle offset, in the joystick's units
+  float autoReturnSpeed = 8;  // per second
+  bool returnToStartPos = false;
+  platform::Ref<platform::RectElement> parentRect;
+  platform::Ref<InputManager> inputmanager;
+  bool Stop_JoyStick_During_Grab = false;  // presses, drags and releases are ignored while set
+
+  void on_enable() override;
+  void fixed_update() override;
+  void update() override;
+
+  void on_pointer_down(const platform::PointerEvent& e) override;
+  void on_drag(const platform::PointerEvent& e) override;
+  void on_pointer_up(const platform::PointerEvent& e) override;
+
+  void OffJoyStick() { returnToStartPos = true; }
+
+  void reflect(platform::Fields& f) override;
+  static void bind(platform::Methods& m);
+
+ private:
+  // Puts the handle under the pointer, no further than radius; the offset.
+  platform::Vec2 clamped_offset(const platform::PointerEvent& e);
+  void send(platform::Vec2 offset);
+};
