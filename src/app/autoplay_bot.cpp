@@ -56,9 +56,9 @@ float AutoplayBot::steer_target(World& world, const LevelWatch& watch, Vec3 me) 
       found = true;
     }
   }
+  gates_.clear();
+  world.find_objects_of_type(gates_);
   if (!found) {
-    gates_.clear();
-    world.find_objects_of_type(gates_);
     for (PlayerUpgrades* g : gates_) {
       if (g->MyType != UporDown::Upgrade) continue;
       Vec3 p = g->transform().position();
@@ -87,6 +87,15 @@ float AutoplayBot::steer_target(World& world, const LevelWatch& watch, Vec3 me) 
       float half = std::fabs(size.x) * 0.5f + kClearance;
       blocked_.push_back({p.x - half, p.x + half});
     }
+  // Downgrade gates ahead are hurdles too.
+  for (PlayerUpgrades* g : gates_) {
+    if (g->MyType != UporDown::Downgrade || !g->game_object().active_in_hierarchy()) continue;
+    Vec3 p = g->transform().position();
+    float dz = p.z - me.z;
+    if (dz < 0 || dz > kHurdleLookAhead) continue;
+    float half = std::fabs(g->transform().lossy_scale().x) * 0.5f + kClearance;
+    blocked_.push_back({p.x - half, p.x + half});
+  }
   for (int pass = 0; pass < 4; ++pass) {
     bool moved = false;
     for (const auto& [lo, hi] : blocked_) {

@@ -39,7 +39,7 @@ void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
   if (!announced_) {
     auto* gen = world.find_object_of_type<PathGenerator>();
     GameObject* root = gen ? gen->MyPath.get() : nullptr;
-    if (!root) return;
+    if (!root || root->children().empty()) return;  // not generated yet
     int middle = 0;
     for (GameObject* c : root->children())
       if (c->get_component<MiddlePathInfo>()) ++middle;

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   if (r.kind == app::ParseResult::Exit) return r.exit_code;
   if (options.prefs_dump) return app::run_prefs_dump(options);
 
-  platform::ConsoleSink console;  // warnings and errors to stderr
+  platform::ConsoleSink console(options.verbose);  // warnings and errors to stderr
   platform::Log::add_sink(&console);
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");

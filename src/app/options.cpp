@@ -20,6 +20,7 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
   cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
   cli.add_option("--size", o.size, "Window or screenshot size WxH");
   cli.add_option("--dump-scene", o.dump_scene, "Write the active scene as JSON at the end of the run");
+  cli.add_flag("--verbose", o.verbose, "Print the log's info lines too");
   auto* prefs = cli.add_subcommand("prefs", "Inspect the saved preferences");
   auto* dump = prefs->add_subcommand("dump", "Print every key, its type and value, sorted by key");
   dump->add_option("--save-dir", o.save_dir, "Directory for saves");

@@ -21,6 +21,7 @@ struct Options {
   std::string dump_scene;
   // "prefs dump"
   bool prefs_dump = false;
+  bool verbose = false;      // info lines of the log on stdout
 };
 
 struct ParseResult {

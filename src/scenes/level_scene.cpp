@@ -315,7 +315,6 @@ void build_level_scene(World& w, const std::string& assets_dir) {
   auto* levels = level->add_component<LevelsInfo>();
   auto* surface = level->add_component<NavigationSurface>();
   surface->agent_radius = t.enemy_radius;
-  // surface->collect_from_scene = true;  // the path is a root of its own
   levels->MyLevels = load_level_catalogue(assets_dir);
   level_label->text = "";
 

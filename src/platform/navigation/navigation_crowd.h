@@ -1,0 +1,82 @@
+#pragma once
+// The crowd that moves agents over a navigation mesh: a fixed pool of slots
+// sized at init. Slot indices carry no generation, so every slot records the
+// handle of the agent that holds it; callers check it before trusting a slot.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <DetourCrowd.h>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/navigation/navigation_mesh.h"
+
+namespace platform {
+
+struct CrowdAgentSettings {
+  float radius = 0.5f;
+  float height = 2.0f;
+  float speed = 3.5f;         // units per second
+  float acceleration = 8.0f;  // units per second squared
+  bool operator==(const CrowdAgentSettings&) const = default;
+};
+
+class NavigationCrowd {
+ public:
+  enum class PathState { None, Pending, Valid, Failed };
+  static constexpr int kDefaultCapacity = 256;
+
+  NavigationCrowd();
+  ~NavigationCrowd();
+  NavigationCrowd(const NavigationCrowd&) = delete;
+  NavigationCrowd& operator=(const NavigationCrowd&) = delete;
+
+  // The mesh must outlive the crowd (or the next init / shutdown).
+  bool init(const NavigationMesh& mesh, int capacity, float max_agent_radius);
+  void shutdown();
+  bool ready() const { return crowd_ != nullptr; }
+  // Changes with every init, shutdown and remove_all: a slot remembered
+  // under an older serial is gone.
+  uint32_t serial() const { return serial_; }
+  int capacity() const { return static_cast<int>(owners_.size()); }
+  int size() const { return size_; }
+  bool full() const { return size_ >= capacity(); }
+
+  // Adds an agent standing at position (already on the mesh). -1 when full.
+  int add(Handle owner, Vec3 position, const CrowdAgentSettings& settings);
+  void remove(int index);
+  void remove_all();
+  // The holder of a slot; empty for a free slot or a bad index.
+  Handle owner(int index) const;
+
+  void set_settings(int index, const CrowdAgentSettings& settings);
+  // Speed limit for this frame only (braking); the settings keep the full speed.
+  void set_speed_limit(int index, float speed);
+  // Heads for the point on the mesh nearest target. False when nothing of
+  // the mesh lies within half_extents of it.
+  bool request_target(int index, Vec3 target, Vec3 half_extents);
+  // Drops the target and halts at once.
+  void stop(int index);
+  void update(float dt);
+
+  Vec3 position(int index) const;
+  Vec3 velocity(int index) const;
+  PathState path_state(int index) const;
+  // Along the path to the (reachable end of the) target; 0 without a path.
+  float remaining_distance(int index) const;
+
+ private:
+  bool live(int index) const;
+
+  struct CrowdDeleter {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+  };
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+  const NavigationMesh* mesh_ = nullptr;
+  std::vector<Handle> owners_;
+  int size_ = 0;
+  uint32_t serial_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// A built navigation mesh: the Detour tile mesh plus a query object over it.
+// Owns both and frees them when cleared or destroyed.
+#include <memory>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class NavigationMesh {
+ public:
+  NavigationMesh();
+  ~NavigationMesh();
+  NavigationMesh(const NavigationMesh&) = delete;
+  NavigationMesh& operator=(const NavigationMesh&) = delete;
+
+  bool ready() const { return mesh_ != nullptr; }
+  void clear();
+  int polygon_count() const { return polygons_; }
+  int tile_count() const { return tiles_; }
+
+  // Nearest point on the mesh within half_extents of p; false when none.
+  bool nearest_point(Vec3 p, Vec3 half_extents, Vec3& out, dtPolyRef* ref = nullptr) const;
+  // Length of the shortest walk between two points on the mesh, or -1 when
+  // either is off the mesh or no path joins them.
+  float path_length(Vec3 from, Vec3 to, Vec3 half_extents) const;
+
+  dtNavMesh* detour_mesh() const { return mesh_.get(); }
+  dtNavMeshQuery* query() const { return query_.get(); }
+  const dtQueryFilter& filter() const { return filter_; }
+
+  // Takes ownership of a mesh with its tiles already added.
+  bool adopt(dtNavMesh* mesh, int polygons, int tiles);
+
+ private:
+  struct MeshDeleter {
+    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+  };
+  struct QueryDeleter {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+  };
+  std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+  dtQueryFilter filter_;
+  int polygons_ = 0;
+  int tiles_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,181 @@
+#include <cmath>
+
+#include "navigation_scene.h"
+
+namespace nav_test {
+namespace {
+
+using AgentTest = NavigationScene;
+
+TEST_F(AgentTest, WalksAtItsSpeedAndStopsAtTheStoppingDistance) {
+  for (float stopping : {0.0f, 2.0f}) {
+    SCOPED_TRACE(stopping);
+    add_floor(10, 50);
+    build();
+    NavigationAgent* agent = add_agent({0, 0, -20});
+    agent->speed = 5;
+    agent->stopping_distance = stopping;
+    agent->set_destination({0, 0, 20});
+    step(60);  // up to speed
+    Vec3 a = pos(agent);
+    step(60);
+    EXPECT_NEAR(distance(a, pos(agent)), 5.0f, 0.15f) << "one second at full speed";
+    EXPECT_TRUE(agent->has_path());
+    EXPECT_NEAR(agent->remaining_distance(), 20 - pos(agent).z, 0.1f);
+
+    // It brakes into the stop rather than halting from full speed.
+    float last_speed = 0;
+    for (int i = 0; i < 60 * 8; ++i) {
+      Vec3 before = pos(agent);
+      step();
+      float speed = distance(before, pos(agent)) / kFrame;
+      if (speed == 0 && last_speed > 0) {
+        EXPECT_LT(last_speed, agent->speed / 2) << "frame " << i;
+      }
+      last_speed = speed;
+    }
+    EXPECT_NEAR(flat(pos(agent), {0, 0, 20}), stopping, 0.06f);
+    EXPECT_LE(flat(pos(agent), {0, 0, 20}), stopping + 0.05f) << "never past the stopping distance";
+    EXPECT_NEAR(agent->remaining_distance(), stopping, 0.06f);
+    EXPECT_TRUE(agent->has_path());
+    Vec3 rest = pos(agent);
+    step(30);
+    EXPECT_EQ(pos(agent), rest) << "stays at rest";
+    EXPECT_EQ(agent->velocity(), Vec3{});
+    // Facing where it ran.
+    EXPECT_GT(agent->game_object().transform().forward().z, 0.99f);
+    agent->game_object().set_active(false);
+  }
+}
+
+TEST_F(AgentTest, GoesAroundAnObstacleNeverThroughIt) {
+  add_floor(20, 20);
+  add_box({-2, 1, 0}, {12, 2, 1}, nullptr, "wall");  // from x = -8 to 4, leaving a gap on the right
+  build();
+  NavigationAgent* agent = add_agent({0, 0, -6});
+  agent->set_destination({0, 0, 6});
+  float max_x = 0;
+  for (int i = 0; i < 60 * 10; ++i) {
+    step();
+    Vec3 p = pos(agent);
+    max_x = std::max(max_x, p.x);
+    ASSERT_FALSE(p.x < 4 + agent->radius - 0.3f && std::fabs(p.z) < 0.5f + agent->radius - 0.3f)
+        << "inside the wall at frame " << i << ": " << p.x << ", " << p.z;
+  }
+  EXPECT_GT(max_x, 4.0f) << "went round the open end";
+  EXPECT_LT(flat(pos(agent), {0, 0, 6}), 0.1f);
+}
+
+TEST_F(AgentTest, FollowsADestinationSetEveryFrame) {
+  // Enemies aim at a point that moves with the player.
+  add_floor(10, 60);
+  build();
+  NavigationAgent* agent = add_agent({-3, 0, -25});
+  agent->speed = 6;
+  Vec3 target{2, 0, -10};
+  for (int i = 0; i < 60 * 6; ++i) {
+    if (i < 60 * 4) target.z += 3 * kFrame;  // the target runs at 3 units/s, then stops
+    agent->set_destination(target);
+    step();
+  }
+  EXPECT_LT(distance(pos(agent), target), 0.2f);
+  EXPECT_EQ(logged("not within"), 0);
+}
+
+TEST_F(AgentTest, StandsStillWhileDisabledOrWhileTimeIsStopped) {
+  add_floor(10, 30);
+  build();
+  struct Case {
+    const char* what;
+    void (*stop)(NavigationAgent&, World&);
+    void (*resume)(NavigationAgent&, World&);
+  } cases[] = {
+      {"disabled", [](NavigationAgent& a, World&) { a.set_enabled(false); },
+       [](NavigationAgent& a, World&) { a.set_enabled(true); }},
+      {"time scale 0", [](NavigationAgent&, World& w) { w.set_time_scale(0); },
+       [](NavigationAgent&, World& w) { w.set_time_scale(1); }},
+  };
+  for (const Case& c : cases) {
+    NavigationAgent* agent = add_agent({0, 0, -10}, c.what);
+    agent->set_destination({0, 0, 10});
+    c.stop(*agent, world);
+    step(60);
+    EXPECT_LT(flat(pos(agent), {0, 0, -10}), 1e-4f) << c.what;
+    c.resume(*agent, world);
+    step(60);
+    EXPECT_GT(pos(agent).z, -8) << c.what << ": moves again";
+    agent->game_object().set_active(false);
+  }
+}
+
+TEST_F(AgentTest, PlacedOffTheMeshSnapsOntoIt) {
+  add_floor(10, 10);  // top at y = 0, edges at x, z = +-5
+  build();
+  struct Case {
+    Vec3 at;
+    Vec3 lands;
+  } cases[] = {
+      {{1, 1.5f, 1}, {1, 0, 1}},         // above the floor
+      {{6.5f, 0, 2}, {4.5f, 0, 2}},      // beside it: the edge less the agent radius
+      {{-2, -1.5f, -2}, {-2, 0, -2}},    // below the top
+  };
+  for (const Case& c : cases) {
+    NavigationAgent* agent = add_agent(c.at);
+    step();
+    EXPECT_TRUE(agent->on_mesh());
+    EXPECT_LT(distance(pos(agent), c.lands), 0.15f) << c.at.x << "," << c.at.y << "," << c.at.z;
+    agent->game_object().set_active(false);
+  }
+}
+
+TEST_F(AgentTest, FarFromTheMeshWaitsWithAWarningUntilWarped) {
+  add_floor(10, 10);
+  build();
+  NavigationAgent* agent = add_agent({30, 0, 0});
+  agent->set_destination({0, 0, 3});
+  step(10);
+  EXPECT_FALSE(agent->on_mesh());
+  EXPECT_EQ(pos(agent), Vec3(30, 0, 0));
+  EXPECT_EQ(logged("no navigation mesh within 3 units of (30.00, 0.00, 0.00)"), 1);
+
+  EXPECT_TRUE(agent->warp({0.5f, 2, -3}));
+  EXPECT_TRUE(agent->on_mesh());
+  EXPECT_LT(distance(pos(agent), {0.5f, 0, -3}), 0.15f);
+  step(180);
+  EXPECT_LT(flat(pos(agent), {0, 0, 3}), 0.1f) << "keeps its destination";
+
+  EXPECT_FALSE(agent->warp({40, 0, 0}));
+  EXPECT_FALSE(agent->on_mesh());
+  EXPECT_EQ(pos(agent), Vec3(40, 0, 0));
+}
+
+TEST_F(AgentTest, MovedByOtherCodeContinuesFromThere) {
+  // A pool hands an enemy out by placing its object.
+  add_floor(10, 30);
+  build();
+  NavigationAgent* agent = add_agent({0, 0, -10});
+  agent->set_destination({0, 0, 10});
+  step(30);
+  agent->game_object().transform().set_position({3, 0, 8});
+  step();
+  EXPECT_LT(flat(pos(agent), {3, 0, 8}), 0.2f);
+  step(120);
+  EXPECT_LT(flat(pos(agent), {0, 0, 10}), 0.1f);
+}
+
+TEST_F(AgentTest, UnreachableDestinationLogsOnceAndAgentStaysPut) {
+  add_floor(10, 10);
+  build();
+  NavigationAgent* agent = add_agent({0, 0, 0});
+  for (int i = 0; i < 30; ++i) {
+    agent->set_destination({50, 0, 0});
+    step();
+  }
+  EXPECT_EQ(logged("destination (50.00, 0.00, 0.00) is not within 3 units"), 1);
+  EXPECT_LT(flat(pos(agent), {0, 0, 0}), 0.01f);
+  EXPECT_FALSE(agent->has_path());
+  EXPECT_TRUE(std::isinf(agent->remaining_distance()));
+}
+
+}  // namespace
+}  // namespace nav_test
