@@ -58,6 +58,7 @@ float AutoplayBot::steer_target(World& world, const LevelWatch& watch, Vec3 me) 
   }
   gates_.clear();
   world.find_objects_of_type(gates_);
+  const bool enemy_found = found;
   if (!found) {
     for (PlayerUpgrades* g : gates_) {
       if (g->MyType != UporDown::Upgrade) continue;
@@ -87,8 +88,9 @@ float AutoplayBot::steer_target(World& world, const LevelWatch& watch, Vec3 me) 
       float half = std::fabs(size.x) * 0.5f + kClearance;
       blocked_.push_back({p.x - half, p.x + half});
     }
-  // Downgrade gates ahead are hurdles too.
+  // Downgrade gates ahead are hurdles too, unless an enemy must be met there.
   for (PlayerUpgrades* g : gates_) {
+    if (enemy_found) break;
     if (g->MyType != UporDown::Downgrade || !g->game_object().active_in_hierarchy()) continue;
     Vec3 p = g->transform().position();
     float dz = p.z - me.z;

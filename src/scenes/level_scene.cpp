@@ -34,6 +34,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "scenes/keep_beside_player.h"
 #include "scenes/level_tuning.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_reloader.h"
@@ -326,11 +327,14 @@ void build_level_scene(World& w, const std::string& assets_dir) {
   gen->MyEndingObj = ending_piece(w, t);
   levels->MyPathGenerator = gen;
 
-  // The look-at point keeps pace with the character; the enemies' target points ride on it.
+  // The look-at point keeps pace with the character along the path; the
+  // enemies' target points ride beside the character itself.
   GameObject* look_at = w.create_object("LookAtPoint");
   auto* forward = look_at->add_component<MoveInForwardWithPlayer>();
+  GameObject* points = w.create_object("PlayerPoints");
+  points->add_component<KeepBesidePlayer>();
   for (size_t i = 0; i < t.target_offsets.size(); ++i) {
-    GameObject* p = w.create_object("PlayerPoint" + std::to_string(i), look_at);
+    GameObject* p = w.create_object("PlayerPoint" + std::to_string(i), points);
     p->transform().set_local_position({t.target_offsets[i].x, 0, t.target_offsets[i].y});
     levels->MyPlayerPoints.push_back(p);
   }
