@@ -1,0 +1,86 @@
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "gl_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/raw_image.h"
+
+// Counts heap allocations while a test asks for it. Every plain and array
+// form is replaced, all on malloc and free: the GL driver's compiler mixes
+// them, and a form left to the sanitizer's allocator would be freed here.
+// GCC cannot see that malloc and free belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* counted_malloc(std::size_t n) noexcept {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (void* p = counted_malloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  if (void* p = counted_malloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted_malloc(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted_malloc(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace platform::testing {
+namespace {
+
+using FrameAllocationTest = GlTest;
+
+TEST_F(FrameAllocationTest, WarmFramesDoNotAllocate) {
+  Camera* cam = make_camera({0, 2, -6}, {0, 0.5f, 0}, {0.1f, 0.1f, 0.4f, 1});
+  make_shape(PrimitiveShape::Box, {0, 0.5f, 0}, {1, 0.1f, 0.1f, 1});
+  MeshRenderer* ground = make_shape(PrimitiveShape::Plane, {0, 0, 0}, Color::white());
+  ground->materials[0].texture = quadrant_texture();
+  make_shape(PrimitiveShape::Sphere, {1.5f, 0.5f, 0}, {0, 0, 1, 0.5f});  // translucent
+  Canvas* overlay = make_canvas(1);
+  Image* radial = make_image(overlay, {10, 190, 40, 40}, {1, 1, 0, 1});
+  radial->type = ImageType::Filled;
+  radial->fill_method = FillMethod::Radial;
+  make_image(overlay, {60, 190, 40, 40}, Color::white())->sprite = Sprite::whole("q", quadrant_texture());
+  make_element(overlay, {110, 190, 40, 40})->add_component<RawImage>()->texture = quadrant_texture();
+  make_image(overlay, {160, 190, 60, 30}, Color::white())->game_object().add_component<Button>();
+  Text* score = make_text(overlay, {10, 10, 300, 60}, "Coins: 0 / Монеты / Jetons", {1, 0, 1, 1}, 20);
+  Canvas* on_camera = make_canvas(0);
+  on_camera->render_mode = CanvasRenderMode::ScreenSpaceCamera;
+  on_camera->camera = cam;
+  make_image(on_camera, {200, 20, 100, 100}, {0, 1, 1, 0.5f});
+
+  Texture shot;
+  auto frame = [&](int i) {
+    // What a running level changes every frame: scrolling, a fill, a label's
+    // text of the same length.
+    ground->set_texture_offset(0, Material::kMainTexture, {0.01f * i, 0});
+    radial->set_fill_amount(0.1f * (i % 10));
+    score->text[7] = static_cast<char>('0' + i % 10);
+    renderer.render(world, kWidth, kHeight);
+    renderer.read_pixels(kWidth, kHeight, shot);
+  };
+  for (int i = 0; i < 3; ++i) frame(i);  // warm up
+  g_allocations = 0;
+  g_counting = true;
+  for (int i = 3; i < 13; ++i) frame(i);
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_GT(renderer.last_frame().glyphs, 10);
+  EXPECT_EQ(renderer.last_frame().meshes, 3);
+}
+
+}  // namespace
+}  // namespace platform::testing
