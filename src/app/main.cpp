@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool has_display = (display && *display) || (wayland && *wayland);
-  if (!options.headless && !has_display) {
+  if (!options.headless && !has_display && options.screenshot.empty()) {
     std::fprintf(stderr, "drovenmark: no display found; running headless\n");
     options.headless = true;
   }
@@ -28,7 +28,12 @@ int main(int argc, char** argv) {
     if (!runtime.start(error)) {
       std::fprintf(stderr, "drovenmark: %s\n", error.c_str());
     } else {
-      code = app::run_headless(runtime, stdout);
+      if (!options.screenshot.empty())
+        code = app::run_screenshot(runtime, stdout);
+      else if (options.headless)
+        code = app::run_headless(runtime, stdout);
+      else
+        code = app::run_windowed(runtime, stdout);
     }
   }
   platform::Log::remove_sink(&console);

@@ -17,7 +17,7 @@ struct Options {
   long frames = 0;           // 0: no limit
   std::string screenshot;
   int fps = 60;
-  std::string size = "1280x720";
+  std::string size;          // WxH; empty: the front end's default
   std::string dump_scene;
   // "prefs dump"
   bool prefs_dump = false;

@@ -282,9 +282,13 @@ void build_level_scene(World& w, const std::string& assets_dir) {
   GameObject* joy_obj = &make_rect(w, ingame, "Joystick", {0.5f, 0.25f}, {4000, 4000})->game_object();
   auto* joystick = joy_obj->add_component<UIJoystick>();
   RectElement* ring = make_rect(w, joy_obj, "Ring", {0.5f, 0.5f}, {180, 180});
-  ring->game_object().add_component<Image>()->color = {1, 1, 1, 0.18f};
+  auto* ring_image = ring->game_object().add_component<Image>();
+  ring_image->sprite = disc_sprite(128, 10);
+  ring_image->color = {1, 1, 1, 0.5f};
   RectElement* handle = make_rect(w, joy_obj, "Handle", {0.5f, 0.5f}, {90, 90});
-  handle->game_object().add_component<Image>()->color = {1, 1, 1, 0.55f};
+  auto* handle_image = handle->game_object().add_component<Image>();
+  handle_image->sprite = disc_sprite(96);
+  handle_image->color = {1, 1, 1, 0.7f};
   joystick->handle = handle;
   label(w, ingame, "FpsLabel", {0, 1}, {260, 50}, {140, -30}, "", 26)->game_object().add_component<HUDFPS>();
 

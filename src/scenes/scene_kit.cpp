@@ -1,5 +1,8 @@
 #include "scenes/scene_kit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/box_collider.h"
 
 namespace scenes {
@@ -42,6 +45,21 @@ RectElement* make_fill_rect(World& w, GameObject* parent, const std::string& nam
   r->anchor_max = {1, 1};
   r->size_delta = {0, 0};
   return r;
+}
+
+std::shared_ptr<Sprite> disc_sprite(int size, float ring) {
+  auto tex = Texture::solid(ring > 0 ? "ring" : "disc", size, size, Color::clear());
+  const float r = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float d = std::sqrt((x + 0.5f - r) * (x + 0.5f - r) + (y + 0.5f - r) * (y + 0.5f - r));
+      float a = std::clamp(r - d, 0.0f, 1.0f);                      // outer edge
+      if (ring > 0) a *= std::clamp(d - (r - ring), 0.0f, 1.0f);  // inner edge
+      uint8_t* p = &tex->rgba[(static_cast<size_t>(y) * size + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+    }
+  return Sprite::whole(tex->name, tex);
 }
 
 }  // namespace scenes

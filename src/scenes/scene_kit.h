@@ -5,6 +5,7 @@
 
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
 #include "platform/ui/rect_element.h"
 
 namespace scenes {
@@ -22,5 +23,9 @@ platform::RectElement* make_rect(platform::World& w, platform::GameObject* paren
                                  platform::Vec2 anchor, platform::Vec2 size, platform::Vec2 position = {});
 // A rectangle stretched over its whole parent.
 platform::RectElement* make_fill_rect(platform::World& w, platform::GameObject* parent, const std::string& name);
+
+// A white disc (or ring, when `ring` > 0: its width in pixels) with soft
+// edges, for round interface elements; the image colour tints it.
+std::shared_ptr<platform::Sprite> disc_sprite(int size, float ring = 0);
 
 }  // namespace scenes

@@ -1,0 +1,64 @@
+#include "app/session.h"
+
+#include "app/scene_dump.h"
+#include "platform/services/application.h"
+#include "platform/services/preference_store.h"
+#include "scenes/level_scene.h"
+
+namespace app {
+
+using namespace platform;
+
+Session::Session(Runtime& runtime, std::FILE* out, bool until_quit, long frames)
+    : runtime_(runtime), transcript_(out) {
+  const Options& o = runtime.options();
+  events_.reserve(64);
+  frame_limit_ = frames > 0 ? frames : o.frames;
+  if (frame_limit_ == 0 && !o.autoplay && !until_quit) {
+    frame_limit_ = kDefaultHeadlessFrames;
+    transcript_.line("no --autoplay: the level waits on its start panel; stopping after " +
+                     std::to_string(frame_limit_) + " frames");
+  }
+  level_limit_ = o.levels > 0 ? o.levels : (o.autoplay && !until_quit ? 1 : 0);
+}
+
+void Session::begin() {
+  World& world = runtime_.world();
+  scenes::register_game_scenes(world, assets_dir());
+  wall_start_ = std::chrono::steady_clock::now();
+  world.load_scene_now(scenes::kLevelScene);
+}
+
+bool Session::frame(float dt) {
+  if (frame_limit_ > 0 && frames_ >= frame_limit_) return false;
+  if (runtime_.application().quit_requested()) return false;
+  World& world = runtime_.world();
+  if (runtime_.options().autoplay) bot_.act(world, watch_);
+  world.step(dt);
+  ++frames_;
+  events_.clear();
+  watch_.observe(world, events_);
+  for (const LevelEvent& e : events_) transcript_.write(e);
+  if (level_limit_ > 0 && transcript_.totals().played >= level_limit_) {
+    // Show the last result as long as the bot would, then stop.
+    double now = world.time().realtime_since_startup();
+    if (finished_at_ < 0) finished_at_ = now;
+    if (now - finished_at_ >= 2.0) return false;
+  }
+  return !(frame_limit_ > 0 && frames_ >= frame_limit_);
+}
+
+void Session::finish() {
+  World& world = runtime_.world();
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
+  const Options& o = runtime_.options();
+  if (!o.dump_scene.empty()) write_scene_dump(world, o.dump_scene);
+  const RunTotals& t = transcript_.totals();
+  char summary[256];
+  std::snprintf(summary, sizeof summary,
+                "summary: levels played %d, won %d, lost %d, coins %d, levels_unlocked %d, frames %ld, wall time %.2f s",
+                t.played, t.won, t.lost, t.coins, runtime_.prefs().get_int("levels_unlocked"), frames_, wall);
+  transcript_.line(summary);
+}
+
+}  // namespace app

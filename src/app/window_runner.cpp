@@ -1,0 +1,135 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/headless_runner.h"
+#include "app/session.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/sdl_audio_backend.h"
+#include "platform/core/log.h"
+#include "platform/gl/gl_context.h"
+#include "platform/gl/renderer.h"
+#include "platform/gl/window_input.h"
+#include "platform/input/touches.h"
+#include "platform/render/screen.h"
+#include "platform/services/application.h"
+#include "platform/services/image_decode.h"
+#include "platform/services/simulated_ad_network.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+bool parse_size(const std::string& s, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+}  // namespace
+
+int run_windowed(Runtime& runtime, std::FILE* out) {
+  const Options& o = runtime.options();
+  WindowOptions wo;
+  if (!o.size.empty() && !parse_size(o.size, wo.width, wo.height))
+    std::fprintf(stderr, "drovenmark: --size %s is not WxH; using %dx%d\n", o.size.c_str(), wo.width, wo.height);
+  std::string error;
+  auto context = GlContext::open_window(wo, error);
+  if (!context) {
+    std::fprintf(stderr, "drovenmark: %s; running headless instead\n", error.c_str());
+    return run_headless(runtime, out);
+  }
+  Renderer renderer;
+  if (!renderer.init()) {
+    std::fprintf(stderr, "drovenmark: the renderer could not start; running headless instead\n");
+    renderer.shutdown();
+    context.reset();
+    return run_headless(runtime, out);
+  }
+  World& world = runtime.world();
+  world.system<AudioSystem>().use_backend(SdlAudioBackend::open_or_null());
+
+  bool running = true;
+  WindowInput input({[&](int id, Vec2 p) { Touches::of(world).press(id, p); },
+                     [&](int id, Vec2 p) { Touches::of(world).move(id, p); },
+                     [&](int id, Vec2 p) { Touches::of(world).release(id, p); },
+                     [&](int w, int h) {
+                       Screen::set_size(w, h);
+                       context->resize(w, h);
+                     },
+                     [&] { running = false; }});
+  input.set_window(context->window());
+  Screen::set_size(context->width(), context->height());
+
+  Session session(runtime, out, /*until_quit=*/true);
+  session.begin();
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  while (running) {
+    input.poll();
+    auto now = clock::now();
+    // A stall (a dragged window, a debugger) must not turn into one giant step.
+    float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+    last = now;
+    if (!session.frame(dt)) break;
+    context->bind_framebuffer();
+    renderer.render(world, context->width(), context->height());
+    context->present();
+    // Keep to the target frame rate when vsync does not.
+    int fps = std::max(1, runtime.application().target_frame_rate());
+    auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (clock::now() < next) std::this_thread::sleep_until(next);
+  }
+  session.finish();
+  renderer.shutdown();
+  return 0;
+}
+
+int run_screenshot(Runtime& runtime, std::FILE* out) {
+  const Options& o = runtime.options();
+  int w = 450, h = 800;
+  if (!o.size.empty() && !parse_size(o.size, w, h)) {
+    std::fprintf(stderr, "drovenmark: --size %s is not WxH (for example 450x800)\n", o.size.c_str());
+    return 2;
+  }
+  std::string error;
+  auto context = GlContext::open_offscreen(w, h, error);
+  if (!context) {
+    std::fprintf(stderr, "drovenmark: cannot render offscreen: %s\n", error.c_str());
+    return 1;
+  }
+  Renderer renderer;
+  if (!renderer.init()) {
+    std::fprintf(stderr, "drovenmark: the renderer could not start\n");
+    return 1;
+  }
+  Screen::set_size(w, h);
+  const long target = o.frames > 0 ? o.frames : 120;
+  Session session(runtime, out, false, target);
+  session.begin();
+  const float dt = 1.0f / static_cast<float>(o.fps > 0 ? o.fps : 60);
+  while (session.frame(dt)) {
+  }
+  context->bind_framebuffer();
+  renderer.render(runtime.world(), w, h);
+  Texture pixels = renderer.read_pixels(w, h);
+  session.finish();
+  renderer.shutdown();
+  if (!write_png(o.screenshot, pixels)) {
+    std::fprintf(stderr, "drovenmark: cannot write %s\n", o.screenshot.c_str());
+    return 1;
+  }
+  std::fprintf(out, "screenshot: %s (%dx%d, frame %ld)\n", o.screenshot.c_str(), w, h, session.frames());
+  return 0;
+}
+
+}  // namespace app
