@@ -278,7 +278,6 @@ void build_level_scene(World& w, const std::string& assets_dir) {
   GameObject* canvas_obj = w.create_object("Canvas");
   canvas_obj->add_component<Canvas>();
   GameObject* ingame = panel(w, canvas_obj, "IngamePanel", Color::clear());
-  auto* level_label = label(w, ingame, "LevelLabel", {0.5f, 1}, {600, 80}, {0, -70}, "", 44);
   GameObject* joy_obj = &make_rect(w, ingame, "Joystick", {0.5f, 0.25f}, {4000, 4000})->game_object();
   auto* joystick = joy_obj->add_component<UIJoystick>();
   RectElement* ring = make_rect(w, joy_obj, "Ring", {0.5f, 0.5f}, {180, 180});
@@ -321,7 +320,6 @@ void build_level_scene(World& w, const std::string& assets_dir) {
   auto* surface = level->add_component<NavigationSurface>();
   surface->agent_radius = t.enemy_radius;
   levels->MyLevels = load_level_catalogue(assets_dir);
-  level_label->text = "";
 
   GameObject* gen_obj = w.create_object("PathGenerator");
   auto* gen = gen_obj->add_component<PathGenerator>();
