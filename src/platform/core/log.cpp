@@ -50,6 +50,11 @@ int CaptureSink::count(std::string_view text) const {
   return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; }));
 }
 
+int CaptureSink::count_containing(std::string_view part) const {
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const Line& l) { return l.text.find(part) != std::string::npos; }));
+}
+
 void Log::add_sink(LogSink* sink) {
   std::lock_guard lock(sinks_mutex());
   sinks().push_back(sink);

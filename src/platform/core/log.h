@@ -52,6 +52,8 @@ class CaptureSink : public LogSink {
   const std::vector<Line>& lines() const { return lines_; }
   bool contains(std::string_view text) const;
   int count(std::string_view text) const;
+  // Lines that hold `part` anywhere (lines often carry paths and reasons around it).
+  int count_containing(std::string_view part) const;
   void clear() { lines_.clear(); }
 
  private:

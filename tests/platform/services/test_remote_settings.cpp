@@ -17,12 +17,7 @@
 using namespace platform;
 
 namespace {
-// Log lines that contain `part` (the lines carry paths and reasons around it).
-int logged(const platform::CaptureSink& log, std::string_view part) {
-  int n = 0;
-  for (const auto& l : log.lines()) n += l.text.find(part) != std::string::npos;
-  return n;
-}
+int logged(const platform::CaptureSink& log, std::string_view part) { return log.count_containing(part); }
 }  // namespace
 namespace fs = std::filesystem;
 
