@@ -21,7 +21,17 @@ constexpr float kDeadband = 0.35f; // world units: close enough sideways
 constexpr float kHalfWidth = 4.2f; // how far from the middle it will steer
 constexpr float kHurdleLookAhead = 6;
 constexpr float kClearance = 0.8f;  // the squad's half width and a little room
+// Room for a long level's enemies, gates, pieces and hurdles, so the lists
+// never grow in the middle of play.
+constexpr size_t kScratchReserve = 256;
 }  // namespace
+
+AutoplayBot::AutoplayBot() {
+  blocked_.reserve(kScratchReserve);
+  enemies_.reserve(kScratchReserve);
+  gates_.reserve(kScratchReserve);
+  pieces_.reserve(kScratchReserve);
+}
 
 bool AutoplayBot::tap_button(World& world, const char* object_name) {
   GameObject* o = world.find(object_name);

@@ -17,6 +17,7 @@ namespace app {
 
 class AutoplayBot {
  public:
+  AutoplayBot();
   // Call before every frame: queues the finger for the next step.
   void act(platform::World& world, const LevelWatch& watch);
   int taps() const { return taps_; }

@@ -11,8 +11,7 @@ int run_headless(Runtime& runtime, std::FILE* out) {
   session.begin();
   while (session.frame(dt)) {
   }
-  session.finish();
-  return 0;
+  return session.finish() ? 0 : 1;
 }
 
 }  // namespace app

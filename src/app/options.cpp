@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <limits>
 
 namespace app {
 
@@ -10,12 +11,14 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
   cli.set_version_flag("--version", std::string("drovenmark ") + DROVENMARK_VERSION);
   cli.add_flag("--headless", o.headless, "Run without a window (the default when no display exists)");
   cli.add_flag("--autoplay", o.autoplay, "Let a bot play: it presses start and steers");
-  cli.add_option("--levels", o.levels, "Stop after this many levels")->check(CLI::NonNegativeNumber);
+  cli.add_option("--levels", o.levels, "Stop after this many levels")
+      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
   cli.add_option("--seed", o.seed, "Seed of the game's random generator");
   cli.add_option("--save-dir", o.save_dir, "Directory for saves (default: $DROVENMARK_HOME, $XDG_DATA_HOME/drovenmark, ~/.local/share/drovenmark)");
   cli.add_flag("--offline", o.offline, "Behave as if no internet connection existed");
   cli.add_flag("--dev-build", o.dev_build, "Behave as a development build");
-  cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", o.frames, "Stop after this many frames")
+      ->check(CLI::Range(0L, std::numeric_limits<long>::max()));
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (offscreen rendering)");
   cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
   cli.add_option("--size", o.size, "Window or screenshot size WxH");

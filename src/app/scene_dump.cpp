@@ -1,6 +1,7 @@
 #include "app/scene_dump.h"
 
 #include <fstream>
+#include <unordered_map>
 
 #include "platform/core/log.h"
 
@@ -11,15 +12,40 @@ using namespace platform;
 
 namespace {
 
-json vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
-
 // Rounds so dumps compare equal across runs despite float noise in printing.
 double round6(double v) { return std::round(v * 1e6) / 1e6; }
 json rvec(Vec3 v) { return json::array({round6(v.x), round6(v.y), round6(v.z)}); }
 
+// Paths that name one object each: a name shared by siblings gets its index
+// among them ("MyPath/MiddlePiece[1]/Hurdle0").
+using PathMap = std::unordered_map<const GameObject*, std::string>;
+
+std::string segment(const GameObject* o, const std::vector<GameObject*>& siblings) {
+  int same = 0, index = 0;
+  for (const GameObject* s : siblings) {
+    if (s->destroyed() || s->name() != o->name()) continue;
+    if (s == o) index = same;
+    ++same;
+  }
+  return same > 1 ? o->name() + "[" + std::to_string(index) + "]" : o->name();
+}
+
+void collect_paths(const GameObject* o, const std::string& path, PathMap& out) {
+  out[o] = path;
+  for (const GameObject* c : o->children())
+    if (!c->destroyed()) collect_paths(c, path + "/" + segment(c, o->children()), out);
+}
+
+// Objects outside the dump (templates) are named as such.
+std::string path_of(const GameObject* o, const PathMap& paths) {
+  auto it = paths.find(o);
+  if (it != paths.end()) return it->second;
+  return (o->is_template() ? "template:" : "outside:") + o->path();
+}
+
 class JsonFields : public Fields {
  public:
-  explicit JsonFields(World& w) : world_(w) { stack_.push_back(&root_); }
+  JsonFields(World& w, const PathMap& paths) : world_(w), paths_(paths) { stack_.push_back(&root_); }
   json take() { return std::move(root_); }
 
   void field(std::string_view n, bool& v) override { put(n, v); }
@@ -34,10 +60,10 @@ class JsonFields : public Fields {
     if (h.empty()) return put(n, nullptr);
     if (is_object) {
       GameObject* o = world_.object_at(h);
-      return put(n, o ? json(o->path()) : json(nullptr));
+      return put(n, o ? json(path_of(o, paths_)) : json(nullptr));
     }
     Component* c = world_.component_at(h);
-    put(n, c ? json(c->game_object().path() + "#" + c->type_name()) : json(nullptr));
+    put(n, c ? json(path_of(&c->game_object(), paths_) + "#" + c->type_name()) : json(nullptr));
   }
   void begin_list(std::string_view n, size_t) override { open(n, json::array()); }
   void end_list() override { stack_.pop_back(); }
@@ -64,13 +90,14 @@ class JsonFields : public Fields {
     }
   }
   World& world_;
+  const PathMap& paths_;
   json root_ = json::object();
   std::vector<json*> stack_;
 };
 
-void dump_object(World& w, GameObject* o, json& out) {
+void dump_object(World& w, GameObject* o, const PathMap& paths, json& out) {
   json j;
-  j["path"] = o->path();
+  j["path"] = path_of(o, paths);
   j["tag"] = o->tag();
   j["active_self"] = o->active_self();
   j["active_in_hierarchy"] = o->active_in_hierarchy();
@@ -80,7 +107,7 @@ void dump_object(World& w, GameObject* o, json& out) {
   json comps = json::array();
   for (Component* c : o->components()) {
     if (c->destroyed()) continue;
-    JsonFields f(w);
+    JsonFields f(w, paths);
     c->reflect(f);
     json cj;
     cj["type"] = c->type_name();
@@ -91,7 +118,7 @@ void dump_object(World& w, GameObject* o, json& out) {
   j["components"] = std::move(comps);
   out.push_back(std::move(j));
   for (GameObject* child : o->children())
-    if (!child->destroyed()) dump_object(w, child, out);
+    if (!child->destroyed()) dump_object(w, child, paths, out);
 }
 
 }  // namespace
@@ -100,7 +127,9 @@ json dump_scene(World& world) {
   json objects = json::array();
   std::vector<GameObject*> roots;
   world.roots(roots);
-  for (GameObject* r : roots) dump_object(world, r, objects);
+  PathMap paths;
+  for (GameObject* r : roots) collect_paths(r, segment(r, roots), paths);
+  for (GameObject* r : roots) dump_object(world, r, paths, objects);
   json root;
   root["scene"] = world.active_scene_name();
   root["frame"] = world.time().frame_count;

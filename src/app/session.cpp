@@ -48,17 +48,19 @@ bool Session::frame(float dt) {
   return !(frame_limit_ > 0 && frames_ >= frame_limit_);
 }
 
-void Session::finish() {
+bool Session::finish() {
   World& world = runtime_.world();
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
   const Options& o = runtime_.options();
-  if (!o.dump_scene.empty()) write_scene_dump(world, o.dump_scene);
+  bool ok = o.dump_scene.empty() || write_scene_dump(world, o.dump_scene);
   const RunTotals& t = transcript_.totals();
   char summary[256];
   std::snprintf(summary, sizeof summary,
                 "summary: levels played %d, won %d, lost %d, coins %d, levels_unlocked %d, frames %ld, wall time %.2f s",
                 t.played, t.won, t.lost, t.coins, runtime_.prefs().get_int("levels_unlocked"), frames_, wall);
   transcript_.line(summary);
+  if (!ok) std::fprintf(stderr, "drovenmark: cannot write the scene dump to %s\n", o.dump_scene.c_str());
+  return ok;
 }
 
 }  // namespace app

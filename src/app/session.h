@@ -25,8 +25,8 @@ class Session {
   void begin();
   // One frame of dt real seconds; false once the run should stop.
   bool frame(float dt);
-  // Scene dump (when asked) and the summary line.
-  void finish();
+  // Scene dump (when asked) and the summary line; false when the dump could not be written.
+  bool finish();
 
   long frames() const { return frames_; }
   Transcript& transcript() { return transcript_; }

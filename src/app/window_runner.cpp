@@ -89,9 +89,9 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
     auto next = now + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
     if (clock::now() < next) std::this_thread::sleep_until(next);
   }
-  session.finish();
+  bool ok = session.finish();
   renderer.shutdown();
-  return 0;
+  return ok ? 0 : 1;
 }
 
 int run_screenshot(Runtime& runtime, std::FILE* out) {
@@ -122,14 +122,14 @@ int run_screenshot(Runtime& runtime, std::FILE* out) {
   context->bind_framebuffer();
   renderer.render(runtime.world(), w, h);
   Texture pixels = renderer.read_pixels(w, h);
-  session.finish();
+  bool ok = session.finish();
   renderer.shutdown();
   if (!write_png(o.screenshot, pixels)) {
     std::fprintf(stderr, "drovenmark: cannot write %s\n", o.screenshot.c_str());
     return 1;
   }
   std::fprintf(out, "screenshot: %s (%dx%d, frame %ld)\n", o.screenshot.c_str(), w, h, session.frames());
-  return 0;
+  return ok ? 0 : 1;
 }
 
 }  // namespace app

@@ -1,0 +1,71 @@
+// The command line as a player or a script meets it: exit codes, where the
+// messages go, and that a refused command line never starts the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+
+namespace {
+
+using app_test::run_game;
+using app_test::TempDir;
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> args;  // "{dir}" stands for the test's own directory
+  int exit_code;
+  const char* out_has;  // text expected on stdout ("" : none asked)
+  const char* err_has;  // text expected on stderr
+};
+
+const CommandCase kCases[] = {
+    {"wrong flag", {"--bogus"}, 2, "", "--bogus"},
+    {"wrong flag after prefs dump", {"prefs", "dump", "--bogus"}, 2, "", "--bogus"},
+    {"negative level count", {"--headless", "--levels", "-1"}, 2, "", "--levels"},
+    {"level count not a number", {"--headless", "--levels", "abc"}, 2, "", "--levels"},
+    {"negative frame count", {"--headless", "--frames", "-3"}, 2, "", "--frames"},
+    {"prefs without an action", {"prefs"}, 2, "", "Usage"},
+    {"prefs with an unknown action", {"prefs", "bogus"}, 2, "", "Usage"},
+    {"help", {"--help"}, 0, "--save-dir", ""},
+    {"version", {"--version"}, 0, "drovenmark", ""},
+    {"save dir that cannot be created",
+     {"--headless", "--autoplay", "--levels", "1", "--save-dir", "/proc/nope"}, 1, "", "/proc/nope"},
+    {"save dir that is a file", {"--headless", "--frames", "1", "--save-dir", "{dir}/a-file"}, 1, "", "a-file"},
+    {"empty save dir", {"--headless", "--frames", "1", "--save-dir", ""}, 1, "", "--save-dir"},
+    {"prefs dump of a save dir that cannot be created", {"prefs", "dump", "--save-dir", "/proc/nope"}, 1, "",
+     "/proc/nope"},
+};
+
+TEST(CommandLine, ExitCodesAndMessages) {
+  for (const CommandCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    app_test::write_file(dir / "a-file", "not a directory");
+    std::vector<std::string> args;
+    for (std::string a : c.args) {
+      if (size_t at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, dir.path());
+      args.push_back(a);
+    }
+    const std::string home = dir / "home";
+    app_test::Run r = run_game(args, home);
+
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.describe();
+    EXPECT_NE(r.out.find(c.out_has), std::string::npos) << r.describe();
+    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << r.describe();
+    if (c.exit_code == 2) {
+      EXPECT_NE(r.err.find("Usage"), std::string::npos) << "a refused command line shows the usage\n" << r.describe();
+      EXPECT_EQ(r.out, "") << "errors belong on stderr";
+    }
+    if (c.exit_code != 0) {
+      EXPECT_NE(r.err, "") << "a failure must say why";
+    }
+    // The default save dir is untouched: nothing ran, or the run used --save-dir.
+    EXPECT_FALSE(std::filesystem::exists(home)) << r.describe();
+  }
+}
+
+}  // namespace
