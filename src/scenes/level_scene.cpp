@@ -143,12 +143,13 @@ GameObject* character(World& w, GameObject* parent, const LevelTuning& t, int we
   col->height = t.character_height;
   col->center = {0, t.character_height * 0.5f, 0};
 
+  // A turret is an unscaled muzzle object (its forward is the shot's way)
+  // with a barrel shape under it.
   auto turret = [&](GameObject* holder, float x, const std::string& name) {
-    GameObject* g = make_shape(w, holder, name, PrimitiveShape::Box, {x, t.muzzle_height, t.muzzle_forward},
-                               {0.22f, 0.22f, 0.5f}, Color{look.color.r * 0.6f, look.color.g * 0.6f, look.color.b * 0.6f, 1});
-    // Undo the shape's scale for the muzzle: the turret itself is the shoot pose.
-    g->transform().set_local_scale({1, 1, 1});
-    g->get_component<MeshRenderer>()->enabled();
+    GameObject* g = w.create_object(name, holder);
+    g->transform().set_local_position({x, t.muzzle_height, t.muzzle_forward});
+    make_shape(w, g, "Barrel", PrimitiveShape::Box, {0, 0, -0.2f}, {0.2f, 0.2f, 0.55f},
+               Color{look.color.r * 0.55f, look.color.g * 0.55f, look.color.b * 0.55f, 1});
     auto* tr = g->add_component<MobPlayerTurret>();
     tr->MyFireClip = clip("Gunshot");
     return g;
