@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/dispatch.h"
 #include "platform/core/log.h"
@@ -49,6 +50,8 @@ World::World() {
   for (auto& l : phase_lists_) l.reserve(1024);
   routines_.reserve(64);
   invokes_.reserve(64);
+  type_entries_.reserve(kTypeEntries);
+  type_items_.reserve(kTypeItems);
 }
 
 World::~World() {
@@ -319,6 +322,7 @@ void World::on_component_attached(Component* c) {
   c->handle_ = {idx + 1, slot.generation};
   c->order_ = ++order_counter_;
   components_in_order_.push_back(c);
+  ++component_serial_;
   GameObject* o = c->owner_;
   if (!building_ && o->in_scene_ && o->active_in_hierarchy_) wake_component(c);
 }
@@ -333,6 +337,30 @@ bool World::live_in_scene(const Component* c) const {
 }
 
 // ---------------------------------------------------------------- lookups
+
+const World::TypeEntry* World::type_entry(const std::type_info& type, CastFn cast) const {
+  if (type_lists_serial_ != component_serial_) {
+    type_entries_.clear();
+    type_items_.clear();
+    type_lists_serial_ = component_serial_;
+  }
+  for (const TypeEntry& e : type_entries_)
+    if (*e.type == type) return &e;
+  if (type_entries_.size() == type_entries_.capacity()) return nullptr;
+  const auto begin = static_cast<uint32_t>(type_items_.size());
+  for (Component* c : components_in_order_) {
+    if (void* t = cast(c)) {
+      if (type_items_.size() == type_items_.capacity()) {
+        type_items_.resize(begin);
+        type_entries_.push_back({&type, begin, 0, true});
+        return &type_entries_.back();
+      }
+      type_items_.push_back({c, t});
+    }
+  }
+  type_entries_.push_back({&type, begin, static_cast<uint32_t>(type_items_.size()) - begin, false});
+  return &type_entries_.back();
+}
 
 GameObject* World::find_with_tag(std::string_view tag) const {
   for (GameObject* o : objects_in_order_)
@@ -558,10 +586,40 @@ void World::run_phase(uint32_t phase) {
   }
 }
 
+namespace {
+// Adds the time since the previous lap to one phase of FrameTimings. Inert
+// (no clock read) when the World has no timings set.
+class PhaseClock {
+ public:
+  explicit PhaseClock(FrameTimings* t) : t_(t) {
+    if (t_) last_ = std::chrono::steady_clock::now();
+  }
+  void lap(double FrameTimings::*phase) {
+    if (t_) t_->*phase += elapsed();
+  }
+  void lap_system(size_t i) {
+    if (t_ && i < FrameTimings::kMaxSystems) t_->systems[i] += elapsed();
+  }
+
+ private:
+  double elapsed() {
+    auto now = std::chrono::steady_clock::now();
+    double s = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    return s;
+  }
+  FrameTimings* t_;
+  std::chrono::steady_clock::time_point last_;
+};
+}  // namespace
+
 void World::step(float real_dt) {
   make_current();
+  PhaseClock clock(timings_);
+  if (timings_) timings_->frames++;
   MainThreadQueue::instance().drain();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->begin_frame(*this);
+  clock.lap(&FrameTimings::begin_frame);
 
   time_.frame_count++;
   time_.unscaled_delta_time = real_dt;
@@ -570,6 +628,7 @@ void World::step(float real_dt) {
   time_.time += time_.delta_time;
 
   run_starts();
+  clock.lap(&FrameTimings::starts);
 
   // Physics steps due for the game time that passed; a long stall drops the backlog.
   physics_accumulator_ += time_.delta_time;
@@ -580,11 +639,16 @@ void World::step(float real_dt) {
       physics_accumulator_ = 0;
       break;
     }
+    if (timings_) timings_->physics_steps++;
     float frame_dt = time_.delta_time;
     time_.in_fixed_step = true;
     time_.delta_time = fixed;
     run_phase(kPhaseFixedUpdate);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->physics_step(*this, fixed);
+    clock.lap(&FrameTimings::fixed_updates);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+      systems_[i].ptr->physics_step(*this, fixed);
+      clock.lap_system(i);
+    }
     time_.fixed_time += fixed;
     time_.delta_time = frame_dt;
     time_.in_fixed_step = false;
@@ -592,11 +656,20 @@ void World::step(float real_dt) {
   }
 
   run_phase(kPhaseUpdate);
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->after_update(*this);
+  clock.lap(&FrameTimings::updates);
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i].ptr->after_update(*this);
+    clock.lap_system(i);
+  }
   run_invokes();
   run_routines();
+  clock.lap(&FrameTimings::calls);
   run_phase(kPhaseLateUpdate);
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->end_frame(*this);
+  clock.lap(&FrameTimings::late_updates);
+  for (size_t i = 0; i < systems_.size(); ++i) {
+    systems_[i].ptr->end_frame(*this);
+    clock.lap_system(i);
+  }
 
   if (async_ && !async_->done) {
     if (async_->progress >= 0.9f && async_->allow_activation) {
@@ -620,6 +693,7 @@ void World::step(float real_dt) {
       async_.reset();
     }
   }
+  clock.lap(&FrameTimings::end_of_frame);
 }
 
 void World::destroy_component_now(Component* c) {
@@ -702,6 +776,7 @@ void World::compact_lists() {
     components_[idx].comp.reset();
     components_[idx].generation++;
     free_components_.push_back(idx);
+    ++component_serial_;
     return true;
   });
   std::erase_if(objects_in_order_, [this](GameObject* o) {

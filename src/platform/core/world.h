@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -36,6 +37,23 @@ struct AsyncLoad {
 };
 
 using SceneBuilder = std::function<void(World&)>;
+
+// Wall seconds spent in each phase of step(), summed over the frames while
+// set with World::set_frame_timings(). Without it step() reads no clock.
+struct FrameTimings {
+  static constexpr int kMaxSystems = 16;
+  double begin_frame = 0;    // posted work and the systems' begin_frame
+  double starts = 0;
+  double fixed_updates = 0;  // fixed_update of the components, every step
+  double updates = 0;
+  double calls = 0;          // delayed calls and routines
+  double late_updates = 0;
+  double end_of_frame = 0;   // destroys and a scene switch
+  // The systems' hooks (physics_step, after_update, ...), by World::system_index.
+  double systems[kMaxSystems] = {};
+  long frames = 0;
+  long physics_steps = 0;
+};
 
 class World {
  public:
@@ -69,6 +87,11 @@ class World {
   GameObject* find(std::string_view name) const;  // first active object with that name
   template <class T>
   T* find_object_of_type() const {
+    if (const TypeEntry* e = type_entry(typeid(T), &cast_to<T>); e && !e->walk) {
+      for (uint32_t i = e->begin; i < e->begin + e->count; ++i)
+        if (live_in_scene(type_items_[i].component)) return static_cast<T*>(type_items_[i].cast);
+      return nullptr;
+    }
     for (Component* c : components_in_order_)
       if (live_in_scene(c))
         if (auto* t = dynamic_cast<T*>(c)) return t;
@@ -76,6 +99,11 @@ class World {
   }
   template <class T>
   void find_objects_of_type(std::vector<T*>& out) const {
+    if (const TypeEntry* e = type_entry(typeid(T), &cast_to<T>); e && !e->walk) {
+      for (uint32_t i = e->begin; i < e->begin + e->count; ++i)
+        if (live_in_scene(type_items_[i].component)) out.push_back(static_cast<T*>(type_items_[i].cast));
+      return;
+    }
     for (Component* c : components_in_order_)
       if (live_in_scene(c))
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
@@ -118,6 +146,13 @@ class World {
     systems_.push_back({std::type_index(typeid(T)), std::move(p)});
     return ref;
   }
+  // Position of a system in FrameTimings::systems; -1 when it does not exist.
+  template <class T>
+  int system_index() const {
+    for (size_t i = 0; i < systems_.size(); ++i)
+      if (systems_[i].type == std::type_index(typeid(T))) return static_cast<int>(i);
+    return -1;
+  }
   template <class T>
   T* find_system() const {
     for (auto& s : systems_)
@@ -129,6 +164,8 @@ class World {
   // One frame of real_dt real seconds: input, starts, physics steps, updates,
   // delayed calls and routines, late updates, end of frame.
   void step(float real_dt);
+  // Phase times are added to `timings` from the next step on; nullptr stops.
+  void set_frame_timings(FrameTimings* timings) { timings_ = timings; }
   bool building_scene() const { return building_ > 0; }
 
   // Handle resolution (used by Ref<T>).
@@ -136,6 +173,9 @@ class World {
   Component* component_at(Handle h) const;
   size_t live_object_count() const;
   size_t live_component_count() const;
+  // Rises whenever a component is added or freed: lookups of components
+  // kept under one value stay valid while it holds.
+  uint64_t component_serial() const { return component_serial_; }
   size_t routine_count() const { return routines_.size(); }
 
   // Called by GameObject/Component.
@@ -176,6 +216,35 @@ class World {
     std::type_index type;
     std::unique_ptr<System> ptr;
   };
+
+  // A lookup by type used to cast every component of the World; with a
+  // level's two thousand, asked several times a frame (interface, bot),
+  // that was a third of a headless frame. So the components of each type
+  // asked for are listed once (in creation order, whatever their state) and
+  // kept until a component is added or freed; lookups filter that short
+  // list. The lists live in storage sized when the World is made: past it,
+  // lookups walk as before.
+  struct TypeItem {
+    Component* component;
+    void* cast;  // the component as the type asked for
+  };
+  struct TypeEntry {
+    const std::type_info* type;
+    uint32_t begin, count;
+    bool walk;  // too many to list
+  };
+  using CastFn = void* (*)(Component*);
+  template <class T>
+  static void* cast_to(Component* c) {
+    return dynamic_cast<T*>(c);
+  }
+  // nullptr or walk: no room to list the type; walk instead.
+  const TypeEntry* type_entry(const std::type_info& type, CastFn cast) const;
+  static constexpr size_t kTypeEntries = 32, kTypeItems = 4096;
+  mutable std::vector<TypeEntry> type_entries_;
+  mutable std::vector<TypeItem> type_items_;
+  mutable uint64_t type_lists_serial_ = 0;  // component_serial_ they were made under
+  uint64_t component_serial_ = 1;           // rises when a component is added or freed
 
   GameObject* new_object(std::string name, GameObject* parent, bool as_template);
   void wake_tree(GameObject* o);   // awake + on_enable for what is active, parents first
@@ -229,6 +298,7 @@ class World {
   std::shared_ptr<AsyncLoad> async_;
 
   Time time_;
+  FrameTimings* timings_ = nullptr;
   double physics_accumulator_ = 0;
   Random random_;
   uint64_t order_counter_ = 0;

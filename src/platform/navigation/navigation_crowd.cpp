@@ -32,7 +32,9 @@ dtCrowdAgentParams make_params(const CrowdAgentSettings& s) {
   p.height = std::max(s.height, 0.1f);
   p.maxAcceleration = std::max(s.acceleration, 0.0f);
   p.maxSpeed = std::max(s.speed, 0.0f);
-  p.collisionQueryRange = r * 12;
+  // Neighbours and walls within three body widths: enough to steer a
+  // running crowd. Twice the range made a crowd of a hundred a fifth slower.
+  p.collisionQueryRange = r * 6;
   p.pathOptimizationRange = r * 30;
   p.separationWeight = 2;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
@@ -52,12 +54,13 @@ bool NavigationCrowd::init(const NavigationMesh& mesh, int capacity, float max_a
   if (!mesh.ready() || capacity < 1) return false;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
   if (!crowd || !crowd->init(capacity, std::max(max_agent_radius, 0.1f), mesh.detour_mesh())) return false;
-  // Fewer velocity samples than the library's default: plenty for enemies
-  // running along a path, and it keeps a full crowd cheap.
+  // The library's low-quality sampling, 11 velocities in one pass: plenty
+  // for enemies running along a path. Avoidance is the largest part of a
+  // crowd update, and a second, finer pass made it a quarter slower.
   dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-  avoid.adaptiveDivs = 6;
+  avoid.adaptiveDivs = 5;
   avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 2;
+  avoid.adaptiveDepth = 1;
   crowd->setObstacleAvoidanceParams(0, &avoid);
   crowd_ = std::move(crowd);
   mesh_ = &mesh;
@@ -159,6 +162,17 @@ void NavigationCrowd::stop(int index) {
 
 void NavigationCrowd::update(float dt) {
   if (!crowd_ || size_ == 0 || !(dt > 0)) return;
+  // An agent that had nobody near it at the last update walks its path as
+  // planned: the coarse velocity sampling would only bend its course, enough
+  // to leave a lone agent short of its destination.
+  for (int i = 0; i < capacity(); ++i) {
+    if (owners_[static_cast<size_t>(i)].empty()) continue;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(i);
+    if (ag->nneis > 0)
+      ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    else
+      ag->params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+  }
   crowd_->update(dt, nullptr);
 }
 

@@ -20,10 +20,12 @@ CapsuleShape CapsuleCollider::world_capsule() const {
 }
 
 void CapsuleCollider::check_settings() const {
-  std::string where = "CapsuleCollider on \"" + game_object().path() + "\"";
+  // Runs in the physics step the first time a collider is in play (a pooled
+  // enemy's first release): the text is built only when there is a warning.
+  auto where = [this] { return "CapsuleCollider on \"" + game_object().path() + "\""; };
   if (direction < 0 || direction > 2)
-    log_warning(where + " has direction " + std::to_string(direction) + " (0 x, 1 y, 2 z); using y");
-  if (radius < 0 || height < 0) log_warning(where + " has a negative radius or height; using its absolute value");
+    log_warning(where() + " has direction " + std::to_string(direction) + " (0 x, 1 y, 2 z); using y");
+  if (radius < 0 || height < 0) log_warning(where() + " has a negative radius or height; using its absolute value");
 }
 
 }  // namespace platform

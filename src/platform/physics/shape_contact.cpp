@@ -95,11 +95,16 @@ bool capsule_box(const CapsuleShape& cap, const OrientedBox& box, ShapeContact& 
     return (p - clamp_to_box(p, e)).sqr_length();
   };
   // The distance from the segment to the box is convex along the segment.
+  // The search stops once the bracket is a tenth of a millimetre long: the
+  // depth is then off by less than that, and an enemy standing on the floor
+  // costs half the evaluations.
   const float g = 0.6180339887f;
+  const float seg_len = (p1 - p0).length();
+  const float t_tolerance = seg_len > 1e-4f ? 1e-4f / seg_len : 1.0f;
   float lo = 0, hi = 1;
   float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
   float f1 = dist2_at(x1), f2 = dist2_at(x2);
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 40 && hi - lo > t_tolerance; ++i) {
     if (f1 <= f2) {
       hi = x2;
       x2 = x1;

@@ -2,28 +2,38 @@
 
 #include <algorithm>
 
+#include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 
 namespace platform {
 
-namespace {
-Canvas* root_canvas_on(const GameObject& o) {
-  Canvas* c = o.get_component<Canvas>();
-  return c && c->is_root() ? c : nullptr;
+const RectElement::Around& RectElement::around() const {
+  const GameObject& o = game_object();
+  const GameObject* p = o.parent();
+  const uint64_t serial = o.world().component_serial();
+  auto gone = [](const Component* c) { return c && c->destroyed(); };  // destroyed, not yet freed
+  if (around_.serial == serial && around_.parent == p && !gone(around_.own_canvas) &&
+      !gone(around_.parent_canvas) && !gone(around_.parent_element))
+    return around_;
+  around_.serial = serial;
+  around_.parent = p;
+  around_.own_canvas = o.get_component<Canvas>();
+  around_.parent_canvas = p ? p->get_component<Canvas>() : nullptr;
+  around_.parent_element = p ? p->get_component<RectElement>() : nullptr;
+  return around_;
 }
-}  // namespace
 
 bool RectElement::parent_area(Rect& out) const {
   if (!owner_) return false;
-  GameObject* p = game_object().parent();
-  if (!p) return false;
-  if (Canvas* c = root_canvas_on(*p)) {
-    out = c->rect();
+  if (!game_object().parent()) return false;
+  const Around& a = around();
+  if (a.parent_canvas && a.parent_canvas->is_root()) {
+    out = a.parent_canvas->rect();
     return true;
   }
-  if (RectElement* r = p->get_component<RectElement>()) {
+  if (RectElement* r = a.parent_element) {
     out = r->rect();
     return true;
   }
@@ -32,7 +42,7 @@ bool RectElement::parent_area(Rect& out) const {
 
 Vec2 RectElement::size() const {
   if (owner_)
-    if (Canvas* c = root_canvas_on(game_object())) return c->size();
+    if (Canvas* c = around().own_canvas; c && c->is_root()) return c->size();
   Rect pa;
   if (!parent_area(pa)) return size_delta;
   return layout_size(pa.size(), anchor_min, anchor_max, size_delta);
@@ -47,7 +57,7 @@ void RectElement::set_size(Vec2 s) {
 
 Rect RectElement::rect() const {
   if (owner_)
-    if (Canvas* c = root_canvas_on(game_object())) return c->rect();
+    if (Canvas* c = around().own_canvas; c && c->is_root()) return c->rect();
   return layout_local_rect(size(), pivot);
 }
 
@@ -56,7 +66,7 @@ void RectElement::apply_layout() const {
   // A canvas places its own object; an element with nothing above it has
   // nothing to follow.
   Rect pa;
-  if (root_canvas_on(game_object()) || !parent_area(pa)) {
+  if (Canvas* c = around().own_canvas; (c && c->is_root()) || !parent_area(pa)) {
     placed_ = true;
     applied_parent_ = game_object().parent() ? game_object().parent()->handle() : Handle{};
     applied_reference_ = {};

@@ -56,6 +56,18 @@ class RectElement : public Component {
 
  private:
   bool parent_area(Rect& out) const;
+  // The root canvases on this object and its parent and the parent's
+  // element. A layout pass asks for them many times per element, so they
+  // are kept while no component is added or freed and the parent stays.
+  struct Around {
+    uint64_t serial = 0;
+    const GameObject* parent = nullptr;
+    Canvas* own_canvas = nullptr;
+    Canvas* parent_canvas = nullptr;
+    RectElement* parent_element = nullptr;
+  };
+  const Around& around() const;
+  mutable Around around_;
 
   // The anchor reference point last applied to the transform, and for which parent.
   mutable Vec2 applied_reference_;

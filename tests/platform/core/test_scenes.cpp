@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "recorder.h"
 
 using namespace platform;
@@ -96,6 +99,84 @@ TEST(Lookups, TagsTypesAndChildrenSkipInactive) {
   EXPECT_EQ(b->get_component_in_children<test::Recorder>(), nullptr);
   EXPECT_EQ(b->get_component_in_children<test::Recorder>(true), rc);
   EXPECT_EQ(c->get_component_in_parent<test::Recorder>(), rc);
+}
+
+struct Shape : Component {
+  DM_COMPONENT(Shape)
+};
+struct Round : Shape {
+  DM_COMPONENT(Round)
+};
+template <int N>
+struct Kind : Component {
+  DM_COMPONENT(Kind)
+};
+
+std::vector<Shape*> shapes(World& w) {
+  std::vector<Shape*> out;
+  w.find_objects_of_type(out);
+  return out;
+}
+
+// Lookups by type keep what they found between calls; every change to which
+// components exist, and to what is active, shows in the next lookup.
+TEST(Lookups, TypeLookupsFollowAddsDestroysActivationAndClones) {
+  test::WorldFixture f;
+  GameObject* tpl = f.world.create_template("tpl");
+  tpl->add_component<Shape>();
+  Shape* a = f.world.create_object("a")->add_component<Shape>();
+  Round* b = f.world.create_object("b")->add_component<Round>();
+  EXPECT_EQ(shapes(f.world), (std::vector<Shape*>{a, b})) << "subclasses count, templates do not";
+  EXPECT_EQ(f.world.find_object_of_type<Round>(), b);
+
+  Shape* c = f.world.create_object("c")->add_component<Shape>();
+  EXPECT_EQ(shapes(f.world), (std::vector<Shape*>{a, b, c}));
+
+  f.world.destroy(&a->game_object());
+  EXPECT_EQ(shapes(f.world), (std::vector<Shape*>{b, c})) << "skipped from the call on";
+  f.frames(1);
+  EXPECT_EQ(shapes(f.world), (std::vector<Shape*>{b, c})) << "nothing kept of what was freed";
+  // The freed slots are taken by other kinds first: the lists must not hand them out as shapes.
+  f.world.create_object("r")->add_component<test::Recorder>();
+  Shape* d = f.world.create_object("d")->add_component<Shape>();
+  EXPECT_EQ(shapes(f.world), (std::vector<Shape*>{b, c, d}));
+
+  b->game_object().set_active(false);
+  c->set_enabled(false);  // a disabled component on an active object is still found
+  EXPECT_EQ(shapes(f.world), (std::vector<Shape*>{c, d}));
+  EXPECT_EQ(f.world.find_object_of_type<Round>(), nullptr);
+  b->game_object().set_active(true);
+  EXPECT_EQ(f.world.find_object_of_type<Round>(), b);
+
+  GameObject* copy = f.world.instantiate(*tpl);
+  EXPECT_EQ(shapes(f.world).back(), copy->get_component<Shape>());
+  f.world.destroy(c);
+  f.frames(1);
+  EXPECT_EQ(shapes(f.world), (std::vector<Shape*>{b, d, copy->get_component<Shape>()}));
+}
+
+// More kinds asked for, or more components of one kind, than the kept lists
+// hold: those lookups walk every component and still find the same.
+TEST(Lookups, TypeLookupsPastTheKeptListsStillFindEverything) {
+  test::WorldFixture f;
+  GameObject* o = f.world.create_object("kinds");
+  [&]<int... N>(std::integer_sequence<int, N...>) {
+    (o->add_component<Kind<N>>(), ...);
+    int found = 0;
+    ((found += f.world.find_object_of_type<Kind<N>>() != nullptr), ...);
+    EXPECT_EQ(found, static_cast<int>(sizeof...(N)));
+    (f.world.destroy(o->get_component<Kind<N>>()), ...);
+    f.frames(1);
+    ((found -= f.world.find_object_of_type<Kind<N>>() == nullptr), ...);
+    EXPECT_EQ(found, 0);
+  }(std::make_integer_sequence<int, 40>{});
+
+  std::vector<Shape*> many;
+  for (int i = 0; i < 5000; ++i) many.push_back(f.world.create_object("s")->add_component<Shape>());
+  EXPECT_EQ(shapes(f.world), many);
+  many[4999]->game_object().set_active(false);
+  many.pop_back();
+  EXPECT_EQ(shapes(f.world), many);
 }
 
 }  // namespace

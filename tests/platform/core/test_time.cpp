@@ -38,6 +38,42 @@ TEST(Time, PhysicsStepsFollowGameTimeAndReadStepLength) {
   EXPECT_NEAR(r->steps - before, 50, 1);
 }
 
+struct PhysicsLike : System {
+  int steps = 0;
+  void physics_step(World&, float) override { ++steps; }
+};
+struct NeverMade : System {};
+
+TEST(Time, FrameTimingsAddUpOnlyWhileSet) {
+  test::WorldFixture f;
+  f.world.create_object("o")->add_component<FixedReader>();
+  auto& sys = f.world.system<PhysicsLike>();
+  EXPECT_EQ(f.world.system_index<NeverMade>(), -1);
+  const int index = f.world.system_index<PhysicsLike>();
+  ASSERT_GE(index, 0);
+  FrameTimings t;
+  f.world.set_frame_timings(&t);
+  f.frames(6);  // 0.1 s
+  EXPECT_EQ(t.frames, 6);
+  EXPECT_EQ(t.physics_steps, sys.steps);
+  EXPECT_EQ(t.physics_steps, 5);
+  for (double phase : {t.begin_frame, t.starts, t.fixed_updates, t.updates, t.calls, t.late_updates, t.end_of_frame,
+                       t.systems[index]})
+    EXPECT_GE(phase, 0.0);
+  f.world.set_time_scale(0);
+  f.frames(3);
+  EXPECT_EQ(t.frames, 9);
+  EXPECT_EQ(t.physics_steps, 5) << "a stopped game takes no steps";
+
+  f.world.set_frame_timings(nullptr);
+  const FrameTimings before = t;
+  f.world.set_time_scale(1);
+  f.frames(6);
+  EXPECT_EQ(t.frames, before.frames);
+  EXPECT_EQ(t.physics_steps, before.physics_steps);
+  EXPECT_EQ(t.updates, before.updates);
+}
+
 TEST(Time, PostedWorkRunsAtTheStartOfTheNextFrame) {
   test::WorldFixture f;
   int ran = 0;
