@@ -20,6 +20,8 @@ constexpr float kLookAhead = 26;   // world units ahead it cares about
 constexpr float kDeadband = 0.35f; // world units: close enough sideways
 constexpr float kHalfWidth = 4.2f; // how far from the middle it will steer
 constexpr float kHurdleLookAhead = 6;
+constexpr double kStuckAfter = 1.5;  // game seconds without headway
+constexpr double kSlideFor = 1.0;
 constexpr float kClearance = 0.8f;  // the squad's half width and a little room
 // Room for a long level's enemies, gates, pieces and hurdles, so the lists
 // never grow in the middle of play.
@@ -169,6 +171,19 @@ void AutoplayBot::act(World& world, const LevelWatch& watch) {
     return;
   }
   float drag = std::fabs(dx) < kDeadband ? 0 : (dx > 0 ? kDrag : -kDrag);
+
+  // Pinned against something: no headway for a while means slide off sideways.
+  const double now = world.time().time;
+  if (me.z > progress_z_ + 0.5f || scene_id_ != progress_scene_) {
+    progress_z_ = me.z;
+    progress_time_ = now;
+    progress_scene_ = scene_id_;
+  } else if (now - progress_time_ > kStuckAfter) {
+    unstuck_until_ = now + kSlideFor;
+    unstuck_drag_ = me.x > 0 ? -kDrag : kDrag;  // toward the wider side
+    progress_time_ = now;
+  }
+  if (now < unstuck_until_) drag = unstuck_drag_;
   t.move(kFinger, {press_point_.x + drag, press_point_.y});
 }
 

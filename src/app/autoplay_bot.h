@@ -32,6 +32,12 @@ class AutoplayBot {
   mutable std::vector<PlayerUpgrades*> gates_;
   mutable std::vector<MiddlePathInfo*> pieces_;
   int scene_id_ = -1;
+  // Headway watch: where and when the squad last moved on.
+  float progress_z_ = -1e9f;
+  double progress_time_ = 0;
+  int progress_scene_ = -1;
+  double unstuck_until_ = -1;
+  float unstuck_drag_ = 0;
   bool finger_down_ = false;
   platform::Vec2 press_point_{};
   int tap_release_in_ = 0;  // frames until a tap lifts
