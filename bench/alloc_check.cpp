@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
   std::printf("level %d: %d middle pieces, %d frames after the start (%.1f s of play)\n", setup.level,
               run.middle_pieces(), measured, measured * bench::LevelRun::kFrame);
   if (measured < frames) std::printf("the level was won or lost in the next frame\n");
-  std::printf("allocations: %llu (%llu bytes) in %d frames\n", static_cast<unsigned long long>(count),
-              static_cast<unsigned long long>(bytes), allocating);
+  std::printf("allocations: %llu (%llu bytes); frames that allocated: %d of %d\n",
+              static_cast<unsigned long long>(count), static_cast<unsigned long long>(bytes), allocating, measured);
   if (count) bench::print_alloc_sites(stdout, 10);
   if (measured < kMinFrames) {
     std::printf("only %d frames of play (at least %d wanted): pick a longer level\n", measured, kMinFrames);
