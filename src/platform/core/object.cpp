@@ -24,6 +24,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   Vec3 ws = transform_.lossy_scale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  transform_.mark_changed();
   if (parent_) parent_->children_.push_back(this);
   if (keep_world) {
     transform_.set_position(wp);
@@ -61,6 +62,12 @@ std::string GameObject::path() const {
 
 // --- Transform ---
 
+uint64_t Transform::chain_changes() const {
+  uint64_t sum = changes_;
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_) sum += o->transform_.changes_;
+  return sum;
+}
+
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
 
 Vec3 Transform::position() const {
@@ -87,11 +94,13 @@ Vec3 Transform::lossy_scale() const {
 void Transform::set_position(Vec3 p) {
   Transform* par = parent();
   local_position_ = par ? par->inverse_transform_point(p) : p;
+  ++changes_;
 }
 
 void Transform::set_rotation(Quat q) {
   Transform* par = parent();
   local_rotation_ = (par ? par->rotation().inverse() * q : q).normalized();
+  ++changes_;
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
@@ -118,9 +127,10 @@ void Transform::translate(Vec3 delta, Space space) {
 
 void Transform::rotate(Vec3 euler_deg, Space space) {
   Quat r = Quat::euler(euler_deg);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     local_rotation_ = (local_rotation_ * r).normalized();
-  else
+    ++changes_;
+  } else
     set_rotation(r * rotation());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent. World
 // values are derived by walking up the parents, so nothing is cached stale.
+#include <cstdint>
+
 #include "platform/core/math.h"
 
 namespace platform {
@@ -14,13 +16,25 @@ class Transform {
   explicit Transform(GameObject* owner) : owner_(owner) {}
 
   Vec3 local_position() const { return local_position_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
+  void set_local_position(Vec3 p) {
+    local_position_ = p;
+    ++changes_;
+  }
   Quat local_rotation() const { return local_rotation_; }
-  void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+  void set_local_rotation(Quat q) {
+    local_rotation_ = q.normalized();
+    ++changes_;
+  }
   Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
-  void set_local_euler_angles(Vec3 deg) { local_rotation_ = Quat::euler(deg); }
+  void set_local_euler_angles(Vec3 deg) {
+    local_rotation_ = Quat::euler(deg);
+    ++changes_;
+  }
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    ++changes_;
+  }
 
   Vec3 position() const;
   void set_position(Vec3 p);
@@ -46,6 +60,13 @@ class Transform {
   GameObject& game_object() const { return *owner_; }
   Transform* parent() const;
 
+  // Rises with every change of this transform or its parent. The sum over the
+  // parent chain changes whenever the world pose may have, so a reader can
+  // keep what it derived from the pose until then (physics shapes).
+  uint64_t changes() const { return changes_; }
+  void mark_changed() { ++changes_; }
+  uint64_t chain_changes() const;
+
  private:
   friend class GameObject;
   friend class World;
@@ -53,6 +74,7 @@ class Transform {
   Vec3 local_position_{};
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};
+  uint64_t changes_ = 0;
 };
 
 }  // namespace platform

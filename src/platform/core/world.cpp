@@ -737,6 +737,7 @@ void World::destroy_now(GameObject* root) {
   }
   if (root->parent_) std::erase(root->parent_->children_, root);
   root->parent_ = nullptr;
+  root->transform_.mark_changed();
   g_scratch.release();
   g_scratch.release();
   structural_change_ = true;

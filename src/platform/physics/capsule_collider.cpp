@@ -28,4 +28,9 @@ void CapsuleCollider::check_settings() const {
   if (radius < 0 || height < 0) log_warning(where() + " has a negative radius or height; using its absolute value");
 }
 
+uint64_t CapsuleCollider::settings_digest() const {
+  const float v[] = {center.x, center.y, center.z, radius, height, static_cast<float>(direction)};
+  return digest_floats(v, sizeof v / sizeof v[0]);
+}
+
 }  // namespace platform

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
 // Base of the collider components (BoxCollider, SphereCollider,
 // CapsuleCollider). A collider takes part in physics while it is enabled and
 // its object is active in the scene: it registers with the world's
@@ -14,6 +16,17 @@
 
 namespace platform {
 
+// FNV-1a over the bit patterns of some floats (collider settings digests).
+inline uint64_t digest_floats(const float* v, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, &v[i], sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+  return h;
+}
+
 class PhysicsSystem;
 class Rigidbody;
 
@@ -27,6 +40,8 @@ class Collider : public Component {
 
   // The shape in world space as the transform stands now.
   virtual ColliderShape world_shape() const = 0;
+  // A digest of the fields the shape is made from (centre, sizes, axis).
+  virtual uint64_t settings_digest() const = 0;
   // The enabled Rigidbody this collider moves with (own object or nearest
   // parent carrying one), or null. A collider moved under another body while
   // active picks the new body up when it is next enabled.

@@ -180,7 +180,14 @@ void PhysicsSystem::physics_step(World&, float dt) {
       s.checked = true;
     }
     s.trigger = c->is_trigger;
+    // Most colliders of a level never move: keep their shape until the pose
+    // or the settings change.
+    const uint64_t changes = c->transform().chain_changes();
+    const uint64_t settings = c->settings_digest();
+    if (changes == s.shape_changes && settings == s.shape_settings) continue;
     s.shape = c->world_shape();
+    s.shape_changes = changes;
+    s.shape_settings = settings;
     Aabb b = s.shape.bounds();
     if (!b.finite()) {
       if (!c->warned_)
@@ -188,6 +195,7 @@ void PhysicsSystem::physics_step(World&, float dt) {
                     "\" has a non-finite position or size; it takes no part in physics until that is fixed");
       c->warned_ = true;
       s.live = false;
+      s.shape_changes = UINT64_MAX;  // look again next step
       continue;
     }
     bounds_[i] = b.expanded(kContactSkin);

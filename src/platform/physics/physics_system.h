@@ -86,6 +86,10 @@ class PhysicsSystem : public System {
     bool live = false;              // takes part in this step
     bool trigger = false;
     ColliderShape shape;
+    // What the shape was derived from: it is kept while neither the pose
+    // (the transform chain's change count) nor the collider's settings change.
+    uint64_t shape_changes = UINT64_MAX;
+    uint64_t shape_settings = 0;
   };
   struct BodySlot {
     Rigidbody* body = nullptr;  // null: free slot

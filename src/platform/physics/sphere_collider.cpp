@@ -16,4 +16,9 @@ void SphereCollider::check_settings() const {
     log_warning("SphereCollider on \"" + game_object().path() + "\" has a negative radius; using its absolute value");
 }
 
+uint64_t SphereCollider::settings_digest() const {
+  const float v[] = {center.x, center.y, center.z, radius};
+  return digest_floats(v, sizeof v / sizeof v[0]);
+}
+
 }  // namespace platform

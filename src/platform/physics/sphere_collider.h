@@ -11,6 +11,7 @@ class SphereCollider : public Collider {
 
   SphereShape world_sphere() const;
   ColliderShape world_shape() const override { return ColliderShape::of(world_sphere()); }
+  uint64_t settings_digest() const override;
 
   void reflect(Fields& f) override {
     f("center", center);
