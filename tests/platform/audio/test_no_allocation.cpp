@@ -2,43 +2,16 @@
 // callback: once warm, neither may touch the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "audio_world.h"
 #include "platform/audio/clip_library.h"
 #include "platform/audio/mixer.h"
+#include "support/alloc_counter.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-
-struct CountAllocations {
-  CountAllocations() {
-    g_allocations = 0;
-    g_counting = true;
-  }
-  ~CountAllocations() { g_counting = false; }
-  int count() const { return g_allocations.load(); }
-};
-}  // namespace
-
-// Out of line, so the compiler does not pair an inlined free() with new.
-[[gnu::noinline]] void* counted_malloc(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void counted_free(void* p) noexcept { std::free(p); }
-
-void* operator new(std::size_t n) { return counted_malloc(n); }
-void* operator new[](std::size_t n) { return counted_malloc(n); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+using test_support::CountAllocations;
+using test_support::g_allocations;
+using test_support::g_counting;
 
 using namespace platform;
 

@@ -1,42 +1,11 @@
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "gl_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/raw_image.h"
+#include "support/alloc_counter.h"
 
-// Counts heap allocations while a test asks for it. Every plain and array
-// form is replaced, all on malloc and free: the GL driver's compiler mixes
-// them, and a form left to the sanitizer's allocator would be freed here.
-// GCC cannot see that malloc and free belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* counted_malloc(std::size_t n) noexcept {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (void* p = counted_malloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = counted_malloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted_malloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted_malloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+using test_support::CountAllocations;
+using test_support::g_allocations;
+using test_support::g_counting;
 
 namespace platform::testing {
 namespace {

@@ -1,30 +1,13 @@
 // Counts heap allocations made inside physics steps once the scene is warm.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "physics_fixture.h"
 #include "platform/physics/sphere_collider.h"
+#include "support/alloc_counter.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// Replaced as a pair so every build (sanitizers included) sees matching calls.
-// GCC warns that free() does not match operator new, which it does here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using test_support::CountAllocations;
+using test_support::g_allocations;
+using test_support::g_counting;
 
 using namespace platform;
 

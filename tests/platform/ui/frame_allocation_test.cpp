@@ -1,29 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_draw_list.h"
 #include "ui_fixture.h"
+#include "support/alloc_counter.h"
 
-// Counts heap allocations while a test asks for it. The replacement pairs
-// malloc with free on purpose; GCC cannot see that the two belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
 
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using test_support::CountAllocations;
+using test_support::g_allocations;
+using test_support::g_counting;
 
 namespace platform::testing {
 namespace {
