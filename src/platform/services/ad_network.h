@@ -113,6 +113,22 @@ class AdNetwork {
 
 // Drives the installed ad network from the frame, in real (unscaled) time, so
 // videos and delays run on while the game's time scale is 0.
+// Both networks queue outcomes with the listeners to tell; an owner that goes
+// away must not be called later, so its entries keep their place but lose
+// their listeners.
+template <class Pending>
+void forget_listeners_of(std::vector<Pending>& pending, const void* owner) {
+  if (!owner) return;
+  for (Pending& p : pending)
+    if (p.owner == owner) {
+      p.owner = nullptr;
+      p.init = nullptr;
+      p.load = nullptr;
+      p.show = nullptr;
+      p.banner = nullptr;
+    }
+}
+
 class AdNetworkDriver : public System {
  public:
   void begin_frame(World& world) override;

@@ -133,14 +133,7 @@ void ScriptedAdNetwork::banner_hide() {
 
 void ScriptedAdNetwork::forget_owner(const void* owner) {
   if (!owner) return;
-  for (Pending& p : pending_)
-    if (p.owner == owner) {
-      p.owner = nullptr;
-      p.init = nullptr;
-      p.load = nullptr;
-      p.show = nullptr;
-      p.banner = nullptr;
-    }
+  forget_listeners_of(pending_, owner);
 }
 
 int ScriptedAdNetwork::pump() {

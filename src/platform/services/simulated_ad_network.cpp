@@ -223,14 +223,7 @@ void SimulatedAdNetwork::banner_hide() {
 
 void SimulatedAdNetwork::forget_owner(const void* owner) {
   if (!owner) return;
-  for (Pending& p : pending_)
-    if (p.owner == owner) {
-      p.owner = nullptr;
-      p.init = nullptr;
-      p.load = nullptr;
-      p.show = nullptr;
-      p.banner = nullptr;
-    }
+  forget_listeners_of(pending_, owner);
   if (banner_owner_ == owner) {
     banner_owner_ = nullptr;
     banner_listener_ = nullptr;
