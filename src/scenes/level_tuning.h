@@ -23,7 +23,7 @@ struct LevelTuning {
   platform::Vec3 spawn_mark{0, 0, -0.1f}, look_at_mark{0, 0, -0.25f};
   platform::Vec3 hurdle_size{0.09f, 0.06f, 0.04f};
   std::vector<platform::Vec2> hurdles{{-0.15f, -0.22f}, {0, -0.3f}, {0.15f, -0.22f}, {-0.12f, -0.62f}, {0.12f, -0.62f}, {0, -0.74f}};
-  float gate_z = -0.47f, gate_width = 0.22f, gate_height = 0.1f, upgrade_x = -0.12f, downgrade_x = 0.12f;
+  float gate_z = -0.47f, gate_width = 0.18f, gate_height = 0.1f, upgrade_x = -0.12f, downgrade_x = 0.12f;
   platform::Vec3 spawner_position{0, 0, -0.86f};
   float spawn_rate = 1.4f;
   float end_length = 0.6f, victory_z = -0.45f;
