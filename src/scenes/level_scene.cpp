@@ -209,6 +209,9 @@ GameObject* enemy_template(World& w, const LevelTuning& t) {
   auto* agent = e->add_component<NavigationAgent>();
   agent->radius = t.enemy_radius;
   agent->height = t.enemy_height;
+  // A hundred of them run one way at the squad: separation keeps them apart,
+  // and sampling velocities around each other would be most of their cost.
+  agent->avoidance = false;
   agent->set_enabled(false);  // the spawner enables it on release
   auto* m = e->add_component<MobEnemyController>();
   m->Speed = t.enemy_straight_speed;

@@ -39,7 +39,7 @@ std::string within() {
 }  // namespace
 
 CrowdAgentSettings NavigationAgent::crowd_settings() const {
-  return CrowdAgentSettings{radius, height, speed, acceleration};
+  return CrowdAgentSettings{radius, height, speed, acceleration, avoidance};
 }
 
 NavigationCrowd* NavigationAgent::held_crowd() const {
@@ -209,6 +209,7 @@ void NavigationAgent::reflect(Fields& f) {
   f("height", height);
   f("stopping_distance", stopping_distance);
   f("update_rotation", update_rotation);
+  f("avoidance", avoidance);
 }
 
 }  // namespace platform

@@ -22,6 +22,9 @@ class NavigationAgent : public Component {
   float height = 2.0f;
   float stopping_distance = 0.0f; // halts this far (along the path) from the destination
   bool update_rotation = true;    // turn the object to face where it runs
+  // Steer around other agents (velocity sampling, path shortcuts). Off, it
+  // only keeps apart from them by separation: for big crowds running one way.
+  bool avoidance = true;
 
   void set_destination(Vec3 point);
   Vec3 destination() const { return destination_; }

@@ -32,13 +32,16 @@ dtCrowdAgentParams make_params(const CrowdAgentSettings& s) {
   p.height = std::max(s.height, 0.1f);
   p.maxAcceleration = std::max(s.acceleration, 0.0f);
   p.maxSpeed = std::max(s.speed, 0.0f);
-  // Neighbours and walls within three body widths: enough to steer a
-  // running crowd. Twice the range made a crowd of a hundred a fifth slower.
-  p.collisionQueryRange = r * 6;
+  // Neighbours and walls within two body widths: enough to steer and keep
+  // apart a running crowd. Each extra width costs a crowd of a hundred
+  // about a twentieth of its update.
+  p.collisionQueryRange = r * 4;
   p.pathOptimizationRange = r * 30;
   p.separationWeight = 2;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+  // The visibility shortcut is a ray cast per agent and frame; without it
+  // the corridor is straightened by the periodic topology pass only.
+  if (s.avoidance) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;
@@ -65,6 +68,7 @@ bool NavigationCrowd::init(const NavigationMesh& mesh, int capacity, float max_a
   crowd_ = std::move(crowd);
   mesh_ = &mesh;
   owners_.assign(static_cast<size_t>(capacity), Handle{});
+  avoids_.assign(static_cast<size_t>(capacity), 0);
   size_ = 0;
   serial_ = next_serial();
   return true;
@@ -74,6 +78,7 @@ void NavigationCrowd::shutdown() {
   crowd_.reset();
   mesh_ = nullptr;
   owners_.clear();
+  avoids_.clear();
   size_ = 0;
   serial_ = next_serial();
 }
@@ -94,6 +99,7 @@ int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& 
   int index = crowd_->addAgent(p, &params);
   if (index < 0) return -1;
   owners_[static_cast<size_t>(index)] = owner;
+  avoids_[static_cast<size_t>(index)] = settings.avoidance;
   ++size_;
   return index;
 }
@@ -114,6 +120,7 @@ void NavigationCrowd::set_settings(int index, const CrowdAgentSettings& settings
   if (!live(index)) return;
   dtCrowdAgentParams params = make_params(settings);
   crowd_->updateAgentParameters(index, &params);
+  avoids_[static_cast<size_t>(index)] = settings.avoidance;
 }
 
 void NavigationCrowd::set_speed_limit(int index, float speed) {
@@ -166,7 +173,7 @@ void NavigationCrowd::update(float dt) {
   // planned: the coarse velocity sampling would only bend its course, enough
   // to leave a lone agent short of its destination.
   for (int i = 0; i < capacity(); ++i) {
-    if (owners_[static_cast<size_t>(i)].empty()) continue;
+    if (owners_[static_cast<size_t>(i)].empty() || !avoids_[static_cast<size_t>(i)]) continue;
     dtCrowdAgent* ag = crowd_->getEditableAgent(i);
     if (ag->nneis > 0)
       ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;

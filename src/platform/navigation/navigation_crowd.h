@@ -19,6 +19,9 @@ struct CrowdAgentSettings {
   float height = 2.0f;
   float speed = 3.5f;         // units per second
   float acceleration = 8.0f;  // units per second squared
+  // Velocity sampling around neighbours and per-frame path shortcuts; off,
+  // the agent keeps apart from others by separation and pushing only.
+  bool avoidance = true;
   bool operator==(const CrowdAgentSettings&) const = default;
 };
 
@@ -75,6 +78,7 @@ class NavigationCrowd {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   const NavigationMesh* mesh_ = nullptr;
   std::vector<Handle> owners_;
+  std::vector<uint8_t> avoids_;  // per slot: the settings asked for avoidance
   int size_ = 0;
   uint32_t serial_ = 0;
 };
