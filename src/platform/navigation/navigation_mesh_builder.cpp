@@ -21,6 +21,7 @@ constexpr float kMaxEdgeLength = 24.0f;         // world units along mesh border
 // Contours may cut corners by this much (world units): well inside an agent's radius.
 constexpr float kMaxSimplificationError = 0.25f;
 constexpr float kMinRegionArea = 4.0f;          // square units; smaller islands (hurdle tops) are dropped
+constexpr float kMergeRegionArea = 25.0f;       // square units; smaller regions join a neighbour
 constexpr int kVertsPerPoly = DT_VERTS_PER_POLYGON;
 constexpr unsigned short kWalkFlag = 1;  // the default query filter needs a non-zero flag
 // Detour's 32-bit polygon references keep at least 10 bits for the salt.
@@ -261,9 +262,12 @@ void build_tile(const TileInputs& in, rcContext& ctx, TileOutput& out) {
     return;
   }
   solid.reset();
-  // Layer partitioning: close to watershed quality for box levels at about half the cost.
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) ||
-      !rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) {
+  // Watershed regions: a floor with hurdles on it splits into hole-free
+  // pieces whose contours stay short. Layer regions keep the floor whole
+  // around its holes, and turning such contours into polygons cost twice as
+  // much as this whole build.
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
+      !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     out.error = "could not partition the walkable area";
     return;
   }
@@ -381,6 +385,7 @@ bool NavigationMeshBuilder::build(const NavigationBuildSettings& s, std::span<co
   cfg.maxEdgeLen = static_cast<int>(kMaxEdgeLength / s.cell_size);
   cfg.maxSimplificationError = kMaxSimplificationError / s.cell_size;
   cfg.minRegionArea = static_cast<int>(kMinRegionArea / (s.cell_size * s.cell_size));
+  cfg.mergeRegionArea = static_cast<int>(kMergeRegionArea / (s.cell_size * s.cell_size));
   cfg.maxVertsPerPoly = kVertsPerPoly;
   cfg.tileSize = std::max(cells_w, cells_h);
   cfg.borderSize = cfg.walkableRadius + 3;

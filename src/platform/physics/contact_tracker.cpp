@@ -27,6 +27,10 @@ void ContactTracker::finish_step(std::vector<uint32_t>& begins) {
   current_.clear();
 }
 
+bool ContactTracker::touched_last_step(uint64_t pair_key) const {
+  return std::binary_search(previous_.begin(), previous_.end(), pair_key);
+}
+
 void ContactTracker::clear() {
   current_.clear();
   previous_.clear();

@@ -22,7 +22,10 @@ class ContactTracker {
   // Appends the payloads of pairs that touch now and did not last step, in
   // key order; this step then becomes the last step.
   void finish_step(std::vector<uint32_t>& begins);
-  // Forgets every contact (the next step reports all touching pairs anew).
+  // The pair touched in the last finished step.
+  bool touched_last_step(uint64_t pair_key) const;
+  // Forgets every contact (the next step reports all touching pairs anew;
+  // the physics system must then also stop trusting steady pairs).
   void clear();
   size_t touching() const { return previous_.size(); }
 

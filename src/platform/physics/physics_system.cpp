@@ -165,6 +165,10 @@ void PhysicsSystem::physics_step(World&, float dt) {
     ColliderSlot& s = colliders_[i];
     Collider* c = s.collider;
     if (!c) continue;
+    // What the slot was in the last step, to tell whether its contacts carry over.
+    const bool was_live = s.live, was_trigger = s.trigger;
+    const uint32_t was_body = s.step_body;
+    s.steady = false;
     if (s.needs_body_lookup) {
       Rigidbody* rb = c->game_object().get_component_in_parent<Rigidbody>();
       s.body = rb && rb->system_ == this ? rb->slot_ : kNone;
@@ -184,7 +188,10 @@ void PhysicsSystem::physics_step(World&, float dt) {
     // or the settings change.
     const uint64_t changes = c->transform().chain_changes();
     const uint64_t settings = c->settings_digest();
-    if (changes == s.shape_changes && settings == s.shape_settings) continue;
+    if (changes == s.shape_changes && settings == s.shape_settings) {
+      s.steady = was_live && was_trigger == s.trigger && was_body == s.step_body;
+      continue;
+    }
     s.shape = c->world_shape();
     s.shape_changes = changes;
     s.shape_settings = settings;
@@ -223,15 +230,25 @@ void PhysicsSystem::consider(uint32_t ia, uint32_t ib) {
   if (!trigger && a.step_body == kNone && b.step_body == kNone) return;  // two static solids
   if (a.step_body != kNone && a.step_body == b.step_body) return;       // parts of one body
   if (&a.collider->game_object() == &b.collider->game_object()) return;
+  const bool da = a.step_body != kNone && bodies_[a.step_body].dynamic;
+  const bool db = b.step_body != kNone && bodies_[b.step_body].dynamic;
+  const bool pushes = !trigger && (da || db);
+  const uint64_t key = ContactTracker::key(a.serial, b.serial);
+  // Two colliders that did not move or change since the last step touch now
+  // exactly when they touched then: a level's gates lying on its floor are
+  // most of the pairs, every step.
+  if (!pushes && a.steady && b.steady) {
+    if (!contacts_.touched_last_step(key)) return;
+    contacts_.add(key, static_cast<uint32_t>(pairs_.size()));
+    pairs_.push_back({ia, ib, trigger});
+    return;
+  }
   ShapeContact ct;
   if (!find_contact(a.shape, b.shape, ct)) return;
   auto index = static_cast<uint32_t>(pairs_.size());
   pairs_.push_back({ia, ib, trigger});
-  contacts_.add(ContactTracker::key(a.serial, b.serial), index);
-  if (trigger || ct.depth <= 0) return;
-  bool da = a.step_body != kNone && bodies_[a.step_body].dynamic;
-  bool db = b.step_body != kNone && bodies_[b.step_body].dynamic;
-  if (da || db) pushes_.push_back({da ? a.step_body : b.step_body, index, ct.depth});
+  contacts_.add(key, index);
+  if (pushes && ct.depth > 0) pushes_.push_back({da ? a.step_body : b.step_body, index, ct.depth});
 }
 
 Vec3 PhysicsSystem::correction_of(const ColliderSlot& s) const {

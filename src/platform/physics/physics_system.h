@@ -85,6 +85,9 @@ class PhysicsSystem : public System {
     bool checked = false;           // settings looked at since registration
     bool live = false;              // takes part in this step
     bool trigger = false;
+    // Took part in the last step too, with the same shape, trigger flag and
+    // body: its contacts with another steady collider are as they were.
+    bool steady = false;
     ColliderShape shape;
     // What the shape was derived from: it is kept while neither the pose
     // (the transform chain's change count) nor the collider's settings change.

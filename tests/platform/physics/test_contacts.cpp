@@ -99,6 +99,40 @@ TEST_F(Contacts, TriggerWithoutAnyBodyReports) {
   EXPECT_EQ(take_sorted(), (Events{"enemy trigger shot", "shot trigger enemy"}));
 }
 
+// Colliders that stand still keep their contact without being tested again;
+// any change to either side (pose, size, trigger flag) asks afresh.
+TEST_F(Contacts, StillCollidersKeepTheirContactUntilOneChanges) {
+  GameObject* gate = box("gate", {0, 0.5f, 0}, {2, 1, 0.5f}, true);
+  GameObject* floor = box("floor", {0, 0, 0}, {10, 0.2f, 10});
+  seconds(0.1f);
+  EXPECT_EQ(take_sorted(), (Events{"floor trigger gate", "gate trigger floor"}));
+  seconds(1);
+  EXPECT_TRUE(take().empty());
+
+  gate->transform().set_position({0, 5, 0});
+  seconds(0.1f);
+  gate->transform().set_position({0, 0.5f, 0});
+  seconds(0.1f);
+  EXPECT_EQ(take_sorted(), (Events{"floor trigger gate", "gate trigger floor"})) << "moved off and back";
+
+  auto* fb = floor->get_component<BoxCollider>();
+  fb->size = {0.1f, 0.1f, 0.1f};
+  fb->center = {0, -1, 0};
+  seconds(0.1f);
+  EXPECT_TRUE(take().empty());
+  fb->size = {10, 0.2f, 10};
+  fb->center = {};
+  seconds(0.1f);
+  EXPECT_EQ(take_sorted(), (Events{"floor trigger gate", "gate trigger floor"})) << "shrunk and grown back";
+
+  gate->get_component<BoxCollider>()->is_trigger = false;
+  seconds(0.1f);
+  EXPECT_TRUE(take().empty()) << "two static solids report nothing";
+  gate->get_component<BoxCollider>()->is_trigger = true;
+  seconds(0.1f);
+  EXPECT_EQ(take_sorted(), (Events{"floor trigger gate", "gate trigger floor"})) << "a trigger again";
+}
+
 // With the body on the parent, the parent hears of the contact too, and the
 // other side hears of the body's object.
 TEST_F(Contacts, BodyOnParentIsToldAndOthersAreNamedByRule) {
