@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/core/component_cast.h"
+
 namespace platform {
 
 struct Handle {
@@ -39,7 +41,7 @@ class Ref {
     if constexpr (std::is_same_v<T, GameObject>) {
       return detail::resolve_object(h_);
     } else {
-      return dynamic_cast<T*>(detail::resolve_component(h_));
+      return component_cast<T>(detail::resolve_component(h_));
     }
   }
   T* operator->() const { return get(); }

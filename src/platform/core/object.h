@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/transform.h"
 
 namespace platform {
@@ -45,14 +46,14 @@ class GameObject {
   T* get_component() const {
     for (Component* c : components_)
       if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = component_cast<T>(c)) return t;
     return nullptr;
   }
   template <class T>
   void get_components(std::vector<T*>& out) const {
     for (Component* c : components_)
       if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = component_cast<T>(c)) out.push_back(t);
   }
   // This object first, then the children depth first; inactive ones only when asked.
   template <class T>

@@ -226,11 +226,13 @@ void World::wake_component(Component* c) {
     if (ph & kPhaseUpdate) phase_lists_[0].push_back(c);
     if (ph & kPhaseLateUpdate) phase_lists_[1].push_back(c);
     if (ph & kPhaseFixedUpdate) phase_lists_[2].push_back(c);
+    if (!pending_starts_.empty() && pending_starts_.back()->order_ > c->order_) pending_sorted_ = false;
     pending_starts_.push_back(c);
     c->awake();
   }
   if (c->enabled_ && !c->enabled_called_ && !c->destroyed_ && o->active_in_hierarchy_ && !o->dead_) {
     c->enabled_called_ = true;
+    ++enable_count_;
     c->on_enable();
   }
 }
@@ -560,9 +562,13 @@ void World::run_routines() {
 // ---------------------------------------------------------------- frame
 
 void World::run_starts() {
-  if (pending_starts_.empty()) return;
-  std::sort(pending_starts_.begin(), pending_starts_.end(),
-            [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  // A component can only become ready to start by being enabled.
+  if (pending_starts_.empty() || starts_looked_at_ == enable_count_) return;
+  starts_looked_at_ = enable_count_;
+  if (!pending_sorted_)
+    std::sort(pending_starts_.begin(), pending_starts_.end(),
+              [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  pending_sorted_ = true;
   for (size_t i = 0; i < pending_starts_.size(); ++i) {
     Component* c = pending_starts_[i];
     if (c->destroyed_ || c->started_ || !c->is_active_and_enabled()) continue;

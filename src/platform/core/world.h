@@ -94,7 +94,7 @@ class World {
     }
     for (Component* c : components_in_order_)
       if (live_in_scene(c))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = component_cast<T>(c)) return t;
     return nullptr;
   }
   template <class T>
@@ -106,7 +106,7 @@ class World {
     }
     for (Component* c : components_in_order_)
       if (live_in_scene(c))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = component_cast<T>(c)) out.push_back(t);
   }
   // Root objects of the scene and the kept ones, in creation order.
   void roots(std::vector<GameObject*>& out) const;
@@ -236,7 +236,7 @@ class World {
   using CastFn = void* (*)(Component*);
   template <class T>
   static void* cast_to(Component* c) {
-    return dynamic_cast<T*>(c);
+    return component_cast<T>(c);
   }
   // nullptr or walk: no room to list the type; walk instead.
   const TypeEntry* type_entry(const std::type_info& type, CastFn cast) const;
@@ -279,7 +279,13 @@ class World {
   std::vector<GameObject*> objects_in_order_;
   std::vector<Component*> components_in_order_;
   std::vector<Component*> phase_lists_[3];
-  std::vector<Component*> pending_starts_;
+  std::vector<Component*> pending_starts_;  // woken, not yet started
+  // Pooled and switched-off components wait for their start for a long time:
+  // the list is sorted only when a late wake put it out of order, and looked
+  // through only after some component was enabled since the last look.
+  bool pending_sorted_ = true;
+  uint64_t enable_count_ = 0;
+  uint64_t starts_looked_at_ = 0;
   std::vector<GameObject*> pending_destroy_objects_;
   std::vector<Component*> pending_destroy_components_;
   std::vector<RoutineSlot> routines_;

@@ -14,7 +14,7 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 void walk(const GameObject& o, std::vector<NavigationBox>& out) {
   for (Component* c : o.components()) {
-    auto* collider = dynamic_cast<BoxCollider*>(c);
+    auto* collider = component_cast<BoxCollider>(c);
     if (!collider || collider->destroyed() || !collider->enabled() || collider->is_trigger) continue;
     OrientedBox w = collider->world_box();
     if (!finite(w.center) || !finite(w.half_extents)) {

@@ -129,7 +129,7 @@ void PhysicsSystem::remove_body(Rigidbody& b) {
 // Colliders below a body that came or went look their body up again before the next step.
 void PhysicsSystem::flag_body_lookups(GameObject& root) {
   for (Component* comp : root.components())
-    if (auto* c = dynamic_cast<Collider*>(comp); c && c->system_ == this)
+    if (auto* c = component_cast<Collider>(comp); c && c->system_ == this)
       colliders_[c->slot_].needs_body_lookup = true;
   for (GameObject* child : root.children()) flag_body_lookups(*child);
 }

@@ -19,8 +19,8 @@ bool live(const Component* c) { return c && !c->destroyed() && c->enabled(); }
 bool takes_pointer(const GameObject& o) {
   for (Component* c : o.components()) {
     if (!live(c)) continue;
-    if (dynamic_cast<Image*>(c) || dynamic_cast<RawImage*>(c) || dynamic_cast<Text*>(c) ||
-        dynamic_cast<PointerHandler*>(c))
+    if (component_cast<Image>(c) || component_cast<RawImage>(c) || component_cast<Text>(c) ||
+        component_cast<PointerHandler>(c))
       return true;
   }
   return false;
@@ -29,7 +29,7 @@ bool takes_pointer(const GameObject& o) {
 Component* handler_for(GameObject* o) {
   for (; o; o = o->parent())
     for (Component* c : o->components())
-      if (live(c) && dynamic_cast<PointerHandler*>(c)) return c;
+      if (live(c) && component_cast<PointerHandler>(c)) return c;
   return nullptr;
 }
 }  // namespace
@@ -114,7 +114,7 @@ void PointerEvents::dispatch(World& world, const Touch& touch) {
     e.press_camera = cam;
     e.pressed = &handler->game_object();
     e.hovered = &hit->game_object();
-    dynamic_cast<PointerHandler*>(handler)->on_pointer_down(e);
+    component_cast<PointerHandler>(handler)->on_pointer_down(e);
     return;
   }
 
@@ -124,7 +124,7 @@ void PointerEvents::dispatch(World& world, const Touch& touch) {
   bool finished = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Cancelled;
   if (finished) press->active = false;
   if (!handler || !handler->is_active_and_enabled()) return;
-  auto* h = dynamic_cast<PointerHandler*>(handler);
+  auto* h = component_cast<PointerHandler>(handler);
   e.press_position = press->press_position;
   e.press_camera = press->camera.get();
   e.pressed = &handler->game_object();

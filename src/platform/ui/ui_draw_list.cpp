@@ -32,11 +32,11 @@ void UiDrawList::build(World& world) {
       bool placed = false;
       for (Component* c : e.game_object().components()) {
         if (c->destroyed() || !c->enabled()) continue;
-        if (dynamic_cast<Image*>(c))
+        if (component_cast<Image>(c))
           item.kind = UiDrawItem::Kind::Image;
-        else if (dynamic_cast<RawImage*>(c))
+        else if (component_cast<RawImage>(c))
           item.kind = UiDrawItem::Kind::RawImage;
-        else if (dynamic_cast<Text*>(c))
+        else if (component_cast<Text>(c))
           item.kind = UiDrawItem::Kind::Text;
         else
           continue;
