@@ -39,11 +39,29 @@ PointerEvents& PointerEvents::install(World& world) {
   return world.system<PointerEvents>();
 }
 
+namespace {
+// The elements below o in hierarchy order (what for_each_element visits),
+// each laid out in the area its parent's layout found.
+void layout_below(GameObject& o, const Rect* area) {
+  if (!o.active_in_hierarchy() || o.destroyed() || detail::hides_contents(o)) return;
+  Rect inner;
+  const Rect* next = nullptr;
+  if (RectElement* e = detail::element_of(o)) {
+    inner = e->layout_in(area);
+    next = &inner;
+  } else if (Canvas* c = o.get_component<Canvas>(); c && c->is_root()) {
+    inner = c->rect();
+    next = &inner;
+  }
+  for (GameObject* child : o.children()) layout_below(*child, next);
+}
+}  // namespace
+
 void PointerEvents::layout(World& world) {
   collect_canvases(world, canvases_);
   for (Canvas* c : canvases_) {
     c->refresh();
-    for_each_element(c->game_object(), [](RectElement& e) { e.apply_layout(); });
+    layout_below(c->game_object(), nullptr);
   }
 }
 

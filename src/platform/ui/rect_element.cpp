@@ -55,18 +55,37 @@ void RectElement::set_size(Vec2 s) {
   size_delta = s - span;
 }
 
+Rect RectElement::rect_in(const Rect* pa) const {
+  if (owner_)
+    if (Canvas* c = around().own_canvas; c && c->is_root()) return c->rect();
+  return layout_local_rect(pa ? layout_size(pa->size(), anchor_min, anchor_max, size_delta) : size_delta, pivot);
+}
+
 Rect RectElement::rect() const {
   if (owner_)
     if (Canvas* c = around().own_canvas; c && c->is_root()) return c->rect();
-  return layout_local_rect(size(), pivot);
+  Rect pa;
+  const bool has = owner_ && parent_area(pa);
+  return rect_in(has ? &pa : nullptr);
 }
 
 void RectElement::apply_layout() const {
   if (!owner_) return;
+  Rect pa;
+  const bool own_root = around().own_canvas && around().own_canvas->is_root();
+  place_in(!own_root && parent_area(pa) ? &pa : nullptr);
+}
+
+Rect RectElement::layout_in(const Rect* parent_area) const {
+  if (!owner_) return rect_in(parent_area);
+  place_in(parent_area);
+  return rect_in(parent_area);
+}
+
+void RectElement::place_in(const Rect* pa) const {
   // A canvas places its own object; an element with nothing above it has
   // nothing to follow.
-  Rect pa;
-  if (Canvas* c = around().own_canvas; (c && c->is_root()) || !parent_area(pa)) {
+  if (Canvas* c = around().own_canvas; (c && c->is_root()) || !pa) {
     placed_ = true;
     applied_parent_ = game_object().parent() ? game_object().parent()->handle() : Handle{};
     applied_reference_ = {};
@@ -74,7 +93,7 @@ void RectElement::apply_layout() const {
   }
   GameObject* p = game_object().parent();
   Handle parent = p->handle();
-  Vec2 ref = layout_anchor_reference(pa, anchor_min, anchor_max, pivot);
+  Vec2 ref = layout_anchor_reference(*pa, anchor_min, anchor_max, pivot);
   Transform& t = game_object().transform();
   if (!placed_) {
     // A new element sits at its anchors until it is placed.

@@ -50,12 +50,18 @@ class RectElement : public Component {
   void sync() const;
   // Only this element (parents are assumed current).
   void apply_layout() const;
+  // The same, in the area the parent's layout found (null: none), handing
+  // back the area this element's children lay out in: a pass from the
+  // canvas down then asks no element's parents again.
+  Rect layout_in(const Rect* parent_area) const;
 
   void awake() override;
   void reflect(Fields& f) override;
 
  private:
   bool parent_area(Rect& out) const;
+  Rect rect_in(const Rect* parent_area) const;
+  void place_in(const Rect* parent_area) const;
   // The root canvases on this object and its parent and the parent's
   // element. A layout pass asks for them many times per element, so they
   // are kept while no component is added or freed and the parent stays.

@@ -63,6 +63,46 @@ TEST_F(RectElementTest, AnchoredLayoutFollowsTheScreenSize) {
   }
 }
 
+// The frame's layout pass goes from the canvas down, handing each element
+// its parent's area: transforms read straight after a frame must be where
+// asking each element (which walks its parents) puts them, through nesting,
+// stretched parents and a plain object without an element in between.
+TEST_F(RectElementTest, FramePassPlacesNestedElementsAsAskingEachWould) {
+  auto element = [&](const char* name, GameObject* parent, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 size, Vec2 at) {
+    GameObject* o = world.create_object(name, parent);
+    auto* e = o->add_component<RectElement>();
+    e->anchor_min = amin;
+    e->anchor_max = amax;
+    e->pivot = pivot;
+    e->size_delta = size;
+    e->set_anchored_position(at);
+    return e;
+  };
+  RectElement* panel = element("panel", canvas_object, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {});
+  RectElement* bar = element("bar", &panel->game_object(), {0, 1}, {1, 1}, {0.5f, 1}, {-10, 60}, {0, -5});
+  RectElement* knob = element("knob", &bar->game_object(), {1, 0}, {1, 1}, {1, 0.5f}, {30, -8}, {-4, 0});
+  GameObject* plain = world.create_object("plain", &knob->game_object());
+  RectElement* dot = element("dot", plain, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {6, 6}, {1, 1});
+  RectElement* all[] = {panel, bar, knob, dot};
+  step();
+
+  const Vec2 screens[] = {{1280, 720}, {500, 900}, {720, 1280}};
+  for (Vec2 screen : screens) {
+    SCOPED_TRACE(screen.x);
+    Vec3 before[4];
+    for (int i = 0; i < 4; ++i) before[i] = all[i]->transform().position();
+    Screen::set_size(int(screen.x), int(screen.y));
+    step();
+    Vec3 after_pass[4];
+    for (int i = 0; i < 4; ++i) after_pass[i] = all[i]->transform().position();
+    EXPECT_NE(after_pass[1], before[1]) << "the bar follows the top edge";
+    for (int i = 0; i < 4; ++i) {
+      all[i]->sync();
+      EXPECT_EQ(all[i]->transform().position(), after_pass[i]) << all[i]->game_object().name();
+    }
+  }
+}
+
 TEST_F(RectElementTest, TransformAndAnchoredPositionAreOneValue) {
   // Like a floating stick: the base is moved to a screen point through its
   // transform, its knob is moved to a world point, and both are read back
