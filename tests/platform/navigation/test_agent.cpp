@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "navigation_scene.h"
 
@@ -80,6 +81,39 @@ TEST_F(AgentTest, FollowsADestinationSetEveryFrame) {
   }
   EXPECT_LT(distance(pos(agent), target), 0.2f);
   EXPECT_EQ(logged("not within"), 0);
+}
+
+// Enemies run as a pack at one moving point; without avoidance sampling
+// separation alone must still keep their bodies from merging.
+TEST_F(AgentTest, APackKeepsApartWithOrWithoutAvoidance) {
+  for (bool avoidance : {true, false}) {
+    SCOPED_TRACE(avoidance ? "avoidance" : "separation only");
+    add_floor(8, 80);
+    build();
+    std::vector<NavigationAgent*> pack;
+    for (int i = 0; i < 12; ++i) {
+      NavigationAgent* a = add_agent({-1.5f + (i % 4), 0, -30.0f + 1.0f * (i / 4)});
+      a->radius = 0.4f;
+      a->speed = 6;
+      a->avoidance = avoidance;
+      pack.push_back(a);
+    }
+    Vec3 target{0, 0, -20};
+    float closest = 1e9f;
+    for (int f = 0; f < 60 * 6; ++f) {
+      target.z += 2 * kFrame;
+      for (NavigationAgent* a : pack) a->set_destination(target);
+      step();
+      if (f < 30) continue;  // let the start-up grid loosen
+      for (size_t i = 0; i < pack.size(); ++i)
+        for (size_t j = i + 1; j < pack.size(); ++j) closest = std::min(closest, flat(pos(pack[i]), pos(pack[j])));
+    }
+    EXPECT_GT(closest, 0.4f) << "two bodies of radius 0.4 overlapped by more than half";
+    for (NavigationAgent* a : pack) EXPECT_LT(flat(pos(a), target), 6.0f) << "came along with the pack";
+    for (NavigationAgent* a : pack) a->game_object().set_active(false);
+    world.destroy(world.find("floor"));
+    step();
+  }
 }
 
 TEST_F(AgentTest, StandsStillWhileDisabledOrWhileTimeIsStopped) {
