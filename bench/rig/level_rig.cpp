@@ -7,6 +7,7 @@
 #include "level/levels_info.h"
 #include "level/middle_path_info.h"
 #include "level/mob_enemy_controller.h"
+#include "platform/navigation/navigation_surface.h"
 #include "level/mob_player_movement.h"
 #include "level/path_generator.h"
 #include "platform/navigation/navigation_agent.h"
@@ -77,6 +78,13 @@ void LevelRun::load_scene() {
       p->objRegistry[kind].poolSize = size;
     else
       error_ = "the level scene has no pool kind " + std::to_string(kind);
+  }
+  // The crowd holds as many agents as the pool has enemies, as in the scene.
+  if (setup_.enemy_pool > 0) {
+    if (auto* surface = world().find_object_of_type<platform::NavigationSurface>())
+      surface->max_agents = setup_.enemy_pool;
+    else
+      error_ = "the level scene has no navigation surface";
   }
 }
 

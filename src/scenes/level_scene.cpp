@@ -1,5 +1,7 @@
 #include "scenes/level_scene.h"
 
+#include <algorithm>
+
 #include "level/disable_me_after_time.h"
 #include "level/end_point_info.h"
 #include "level/enemy_bullet_mover.h"
@@ -323,6 +325,8 @@ void build_level_scene(World& w, const std::string& assets_dir) {
   auto* levels = level->add_component<LevelsInfo>();
   auto* surface = level->add_component<NavigationSurface>();
   surface->agent_radius = t.enemy_radius;
+  // Enemies are the only agents, and the pool never holds more.
+  surface->max_agents = std::max(t.pool_enemy, 1);
   levels->MyLevels = load_level_catalogue(assets_dir);
 
   GameObject* gen_obj = w.create_object("PathGenerator");

@@ -70,6 +70,7 @@ bool NavigationCrowd::init(const NavigationMesh& mesh, int capacity, float max_a
   owners_.assign(static_cast<size_t>(capacity), Handle{});
   avoids_.assign(static_cast<size_t>(capacity), 0);
   size_ = 0;
+  slot_end_ = 0;
   serial_ = next_serial();
   return true;
 }
@@ -80,6 +81,7 @@ void NavigationCrowd::shutdown() {
   owners_.clear();
   avoids_.clear();
   size_ = 0;
+  slot_end_ = 0;
   serial_ = next_serial();
 }
 
@@ -101,6 +103,7 @@ int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& 
   owners_[static_cast<size_t>(index)] = owner;
   avoids_[static_cast<size_t>(index)] = settings.avoidance;
   ++size_;
+  slot_end_ = std::max(slot_end_, index + 1);
   return index;
 }
 
@@ -109,10 +112,11 @@ void NavigationCrowd::remove(int index) {
   crowd_->removeAgent(index);
   owners_[static_cast<size_t>(index)] = {};
   --size_;
+  while (slot_end_ > 0 && owners_[static_cast<size_t>(slot_end_ - 1)].empty()) --slot_end_;
 }
 
 void NavigationCrowd::remove_all() {
-  for (int i = 0; i < capacity(); ++i) remove(i);
+  for (int i = slot_end_ - 1; i >= 0; --i) remove(i);
   serial_ = next_serial();
 }
 
@@ -172,7 +176,7 @@ void NavigationCrowd::update(float dt) {
   // An agent that had nobody near it at the last update walks its path as
   // planned: the coarse velocity sampling would only bend its course, enough
   // to leave a lone agent short of its destination.
-  for (int i = 0; i < capacity(); ++i) {
+  for (int i = 0; i < slot_end_; ++i) {
     if (owners_[static_cast<size_t>(i)].empty() || !avoids_[static_cast<size_t>(i)]) continue;
     dtCrowdAgent* ag = crowd_->getEditableAgent(i);
     if (ag->nneis > 0)

@@ -52,6 +52,9 @@ class NavigationCrowd {
   void remove_all();
   // The holder of a slot; empty for a free slot or a bad index.
   Handle owner(int index) const;
+  // One past the highest slot held: slots are handed out lowest first, so a
+  // walk over the held ones can stop here instead of at the capacity.
+  int slot_end() const { return slot_end_; }
 
   void set_settings(int index, const CrowdAgentSettings& settings);
   // Speed limit for this frame only (braking); the settings keep the full speed.
@@ -80,6 +83,7 @@ class NavigationCrowd {
   std::vector<Handle> owners_;
   std::vector<uint8_t> avoids_;  // per slot: the settings asked for avoidance
   int size_ = 0;
+  int slot_end_ = 0;
   uint32_t serial_ = 0;
 };
 

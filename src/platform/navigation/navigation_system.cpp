@@ -74,7 +74,7 @@ void NavigationSystem::after_update(World& world) {
 
   // Slots are found through the holder's handle: a slot whose agent is gone
   // is freed here and never moves whatever now lives in the old agent's place.
-  for (int i = 0; i < crowd.capacity(); ++i) {
+  for (int i = crowd.slot_end() - 1; i >= 0; --i) {
     Handle h = crowd.owner(i);
     if (h.empty()) continue;
     NavigationAgent* agent = Ref<NavigationAgent>::from_handle(h).get();
