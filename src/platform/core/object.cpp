@@ -1,5 +1,7 @@
 #include "platform/core/object.h"
 
+#include <algorithm>
+
 #include "platform/core/world.h"
 
 namespace platform {
@@ -63,9 +65,9 @@ std::string GameObject::path() const {
 // --- Transform ---
 
 uint64_t Transform::chain_changes() const {
-  uint64_t sum = changes_;
-  for (const GameObject* o = owner_->parent_; o; o = o->parent_) sum += o->transform_.changes_;
-  return sum;
+  uint64_t mark = changes_;
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_) mark = std::max(mark, o->transform_.changes_);
+  return mark;
 }
 
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
@@ -94,13 +96,13 @@ Vec3 Transform::lossy_scale() const {
 void Transform::set_position(Vec3 p) {
   Transform* par = parent();
   local_position_ = par ? par->inverse_transform_point(p) : p;
-  ++changes_;
+  mark_changed();
 }
 
 void Transform::set_rotation(Quat q) {
   Transform* par = parent();
   local_rotation_ = (par ? par->rotation().inverse() * q : q).normalized();
-  ++changes_;
+  mark_changed();
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
@@ -129,7 +131,7 @@ void Transform::rotate(Vec3 euler_deg, Space space) {
   Quat r = Quat::euler(euler_deg);
   if (space == Space::Self) {
     local_rotation_ = (local_rotation_ * r).normalized();
-    ++changes_;
+    mark_changed();
   } else
     set_rotation(r * rotation());
 }

@@ -18,22 +18,22 @@ class Transform {
   Vec3 local_position() const { return local_position_; }
   void set_local_position(Vec3 p) {
     local_position_ = p;
-    ++changes_;
+    mark_changed();
   }
   Quat local_rotation() const { return local_rotation_; }
   void set_local_rotation(Quat q) {
     local_rotation_ = q.normalized();
-    ++changes_;
+    mark_changed();
   }
   Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
   void set_local_euler_angles(Vec3 deg) {
     local_rotation_ = Quat::euler(deg);
-    ++changes_;
+    mark_changed();
   }
   Vec3 local_scale() const { return local_scale_; }
   void set_local_scale(Vec3 s) {
     local_scale_ = s;
-    ++changes_;
+    mark_changed();
   }
 
   Vec3 position() const;
@@ -60,11 +60,13 @@ class Transform {
   GameObject& game_object() const { return *owner_; }
   Transform* parent() const;
 
-  // Rises with every change of this transform or its parent. The sum over the
-  // parent chain changes whenever the world pose may have, so a reader can
-  // keep what it derived from the pose until then (physics shapes).
+  // Every change of a transform takes a new mark from one rising count, so
+  // the highest mark along the parent chain changes, to a value it never had,
+  // whenever the world pose may have: a reader can keep what it derived from
+  // the pose until then (physics shapes). Summed per-transform counts could
+  // come back to an old total after a move to another parent.
   uint64_t changes() const { return changes_; }
-  void mark_changed() { ++changes_; }
+  void mark_changed() { changes_ = ++g_last_change_; }
   uint64_t chain_changes() const;
 
  private:
@@ -75,6 +77,8 @@ class Transform {
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};
   uint64_t changes_ = 0;
+  // Transforms change on the main thread only.
+  static inline uint64_t g_last_change_ = 0;
 };
 
 }  // namespace platform

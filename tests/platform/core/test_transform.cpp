@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "recorder.h"
 
 using namespace platform;
@@ -10,6 +12,38 @@ void expect_near(Vec3 a, Vec3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
   EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// Readers keep what they derived from a world pose (physics shapes) while
+// the chain's change mark stays put, so the mark must never come back to a
+// value it had: not when moving to a parent that changed less often, not
+// when a moved parent is followed by a moved child.
+TEST(Transform, ChainChangeMarkNeverRepeats) {
+  test::WorldFixture f;
+  for (int moves = 0; moves < 12; ++moves) {
+    SCOPED_TRACE(moves);
+    GameObject* a = f.world.create_object("a");
+    for (int i = 0; i < 8; ++i) a->transform().set_position({float(i), 0, 0});
+    GameObject* b = f.world.create_object("b");
+    for (int i = 0; i < moves; ++i) b->transform().set_position({0, float(i), 0});
+    GameObject* c = f.world.create_object("c", a);
+    std::vector<uint64_t> seen{c->transform().chain_changes()};
+    auto changed = [&] {
+      uint64_t now = c->transform().chain_changes();
+      for (uint64_t v : seen) EXPECT_NE(now, v);
+      seen.push_back(now);
+    };
+    c->set_parent(b, false);
+    changed();
+    c->set_parent(a, true);
+    changed();
+    a->transform().set_position({0, 0, 1});
+    changed();
+    c->transform().set_local_position({0, 0, 2});
+    changed();
+    f.world.destroy(a);
+    f.world.destroy(b);
+  }
 }
 
 TEST(Transform, WorldValuesFollowParents) {
