@@ -90,7 +90,7 @@ class PhysicsSystem : public System {
     bool steady = false;
     ColliderShape shape;
     // What the shape was derived from: it is kept while neither the pose
-    // (the transform chain's change count) nor the collider's settings change.
+    // (the transform chain's change mark) nor the collider's settings change.
     uint64_t shape_changes = UINT64_MAX;
     uint64_t shape_settings = 0;
   };
