@@ -71,9 +71,9 @@ Rect RectElement::rect() const {
 
 void RectElement::apply_layout() const {
   if (!owner_) return;
+  Canvas* own = around().own_canvas;
   Rect pa;
-  const bool own_root = around().own_canvas && around().own_canvas->is_root();
-  place_in(!own_root && parent_area(pa) ? &pa : nullptr);
+  place_in(!(own && own->is_root()) && parent_area(pa) ? &pa : nullptr);
 }
 
 Rect RectElement::layout_in(const Rect* parent_area) const {
