@@ -30,6 +30,12 @@ function(drv_tests name dirs)
   add_executable(test_${name} ${srcs})
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Game tests build scenes from data: they get every component class.
+  set(whole ${ARGN})
+  if("game" IN_LIST whole)
+    set(whole ${DRV_COMPONENT_LIBS})
+  endif()
+  drv_link_whole(test_${name} ${whole})
   target_compile_definitions(test_${name} PRIVATE
     DROVENMARK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     DROVENMARK_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -38,3 +44,28 @@ function(drv_tests name dirs)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 endfunction()
+
+# drv_link_whole(TARGET LIBS...): links every object of these libraries into
+# TARGET. Component classes register themselves by name from static
+# initializers, and scene files create them by that name alone, so no object
+# may be left out just because no code refers to it.
+function(drv_link_whole target)
+  set(files)
+  foreach(lib IN LISTS ARGN)
+    if(TARGET ${lib})
+      get_target_property(type ${lib} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        list(APPEND files "$<TARGET_FILE:${lib}>")
+        add_dependencies(${target} ${lib})
+      endif()
+    endif()
+  endforeach()
+  if(files)
+    list(JOIN files " " joined)
+    target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive ${joined} -Wl,--no-whole-archive")
+  endif()
+endfunction()
+
+# Every library that holds components, in dependency order.
+set(DRV_COMPONENT_LIBS platform_core platform_input platform_render platform_physics platform_navigation
+    platform_audio platform_ui platform_services game)

@@ -11,6 +11,7 @@
 #include "state/game_data.h"
 #include "state/game_manager.h"
 #include "state/prefs.h"
+#include "platform/core/statics.h"
 
 namespace {
 
@@ -96,3 +97,5 @@ void game_starter::bind(platform::Methods& m) {
   m("Show_Banner", &game_starter::Show_Banner);
   m("Hide_Banner", &game_starter::Hide_Banner);
 }
+
+DM_STATICS(game_starter)

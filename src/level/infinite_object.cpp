@@ -1,4 +1,5 @@
 #include "level/infinite_object.h"
+#include "platform/core/statics.h"
 
 void infinite_object::awake() {
   if (objCreated) {
@@ -8,3 +9,5 @@ void infinite_object::awake() {
   world().keep_alive(&game_object());
   objCreated = true;
 }
+
+DM_STATICS(infinite_object)

@@ -1,4 +1,5 @@
 #include "level/input_manager.h"
+#include "platform/core/statics.h"
 
 platform::Vec2 normalize_direction(platform::Vec2 v) {
   const float len = v.length();
@@ -8,3 +9,5 @@ platform::Vec2 normalize_direction(platform::Vec2 v) {
 void InputManager::OnTouchScreenJoystickEvent(platform::Vec2 joystickDir) {
   onDirectionInputEvent.raise(normalize_direction(joystickDir), false);
 }
+
+DM_STATICS(InputManager)

@@ -5,6 +5,7 @@
 #include "level/quarn_object_pool.h"
 #include "platform/navigation/navigation_agent.h"
 #include "state/ad_forward.h"
+#include "platform/core/statics.h"
 
 using platform::GameObject;
 
@@ -78,3 +79,5 @@ void MobEnemyController::bind(platform::Methods& m) {
   m("OffMe", &MobEnemyController::OffMe);
   m("show_ad_without_date_checker", &MobEnemyController::show_ad_without_date_checker);
 }
+
+DM_STATICS(MobEnemyController)

@@ -10,6 +10,7 @@
 #include "platform/ui/text.h"
 #include "state/ad_forward.h"
 #include "state/prefs.h"
+#include "platform/core/statics.h"
 
 namespace {
 constexpr int kLevelEndInterstitial = 4;  // INTERSTITIALTYPE LevelEndInterstitial
@@ -134,3 +135,5 @@ void MobPlayerMovement::bind(platform::Methods& m) {
   m("show_ad_without_date_checker", &MobPlayerMovement::show_ad_without_date_checker);
   m("OnMeAccordingly", &MobPlayerMovement::OnMeAccordingly);
 }
+
+DM_STATICS(MobPlayerMovement)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 
 using platform::GameObject;
 
@@ -64,3 +65,5 @@ GameObject* QuarnObjectPool::RecyclePooledObj(int objRegIndex, GameObject* obj) 
   platform::log_warning("\"" + obj->name() + "\" is not an object of pool kind " + std::to_string(objRegIndex));
   return nullptr;
 }
+
+DM_STATICS(QuarnObjectPool)

@@ -1,6 +1,7 @@
 #include "state/game_data.h"
 
 #include "state/prefs.h"
+#include "platform/core/statics.h"
 
 int game_data::ist_weapon_no() const {
   if (!prefs().has_key("weapon_sel_1")) {
@@ -20,3 +21,5 @@ void game_data::reflect(platform::Fields& f) {
   f("ist_damage", ist_damage);
   f("zoom", zoom);
 }
+
+DM_STATICS(game_data)

@@ -1,6 +1,7 @@
 #include "state/game_manager.h"
 
 #include "state/by_name.h"
+#include "platform/core/statics.h"
 
 void GameManager::reset_statics() {
   EnemiesTdm = 40;
@@ -85,3 +86,5 @@ void GameManager::bind(platform::Methods& m) {
   m("call_game_end", &GameManager::call_game_end);
   m("send_msg_for_game_end", &GameManager::send_msg_for_game_end);
 }
+
+DM_STATICS(GameManager)

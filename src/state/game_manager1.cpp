@@ -1,6 +1,7 @@
 #include "state/game_manager1.h"
 
 #include "state/prefs.h"
+#include "platform/core/statics.h"
 
 void GameManager1::reset_statics() {
   isMusicMute = false;
@@ -16,3 +17,5 @@ void GameManager1::awake() {
   isMusicMute = prefs().get_string("Music", "no") == "yes";
   isSoundMute = prefs().get_string("Sound", "no") == "yes";
 }
+
+DM_STATICS(GameManager1)

@@ -12,6 +12,7 @@
 #include "level/mob_enemy_controller.h"
 #include "level/quarn_object_pool.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/services/preference_store.h"
 #include "platform/services/services.h"
@@ -21,15 +22,7 @@
 
 namespace test {
 
-inline void reset_game_statics() {
-  GameManager::reset_statics();
-  GameManager1::reset_statics();
-  game_data::reset_statics();
-  game_starter::reset_statics();
-  QuarnObjectPool::reset_statics();
-  infinite_object::reset_statics();
-  MobEnemyController::reset_statics();
-}
+inline void reset_game_statics() { platform::reset_registered_statics(); }
 
 struct GameFixture {
   static constexpr float kFrame = 1.0f / 60;

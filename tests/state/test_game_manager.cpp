@@ -2,6 +2,7 @@
 
 #include "level/fixture.h"
 #include "level/interactive_sound.h"
+#include "platform/core/component_registry.h"
 #include "platform/render/camera.h"
 
 using namespace platform;
@@ -228,3 +229,10 @@ TEST(GameManager1, MuteFlagsFollowTheStoredYes) {
 }
 
 }  // namespace
+
+// Every game component can be made from a scene file by its class name.
+TEST(ComponentRegistry, GameAndEngineComponentsAreRegistered) {
+  for (const char* name : {"MobPlayerMovement", "game_starter", "QuarnObjectPool", "GameManager", "Image", "Button",
+                           "Canvas", "Rigidbody", "NavigationAgent", "AudioSource", "Camera"})
+    EXPECT_NE(platform::find_component_type(name), nullptr) << name;
+}

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/core/component_registry.h"
 #include "platform/core/handle.h"
 #include "platform/core/methods.h"
 #include "platform/core/reflect.h"
@@ -110,7 +111,8 @@ const Methods& methods_of() {
 
 }  // namespace platform
 
-// Inside a component class body: its type name, method table, phases and clone.
+// Inside a component class body: its type name, method table, phases, clone
+// and its entry in the registry of types by name.
 #define DM_COMPONENT(Name)                                                                         \
  public:                                                                                           \
   static constexpr const char* kTypeName = #Name;                                                  \
@@ -118,5 +120,8 @@ const Methods& methods_of() {
   const ::platform::Methods& methods() const override { return ::platform::detail::methods_of<Name>(); } \
   uint32_t phases() const override { return ::platform::detail::phases_of<Name>(); }              \
   std::unique_ptr<::platform::Component> clone() const override { return std::make_unique<Name>(*this); } \
+  /* Scene files create the class by its name. */                                                 \
+  static inline const bool dm_registered_ = ::platform::register_component_type(                  \
+      kTypeName, []() -> std::unique_ptr<::platform::Component> { return std::make_unique<Name>(); }); \
                                                                                                    \
  public:

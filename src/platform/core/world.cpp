@@ -5,6 +5,7 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 
 namespace platform {
 
@@ -45,6 +46,8 @@ struct ScratchGuard {
 
 World::World() {
   current_ = this;
+  // A new game starts from the launch values of every class's statics.
+  reset_registered_statics();
   objects_.reserve(1024);
   components_.reserve(2048);
   for (auto& l : phase_lists_) l.reserve(1024);
