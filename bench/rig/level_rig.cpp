@@ -12,7 +12,7 @@
 #include "level/path_generator.h"
 #include "platform/navigation/navigation_agent.h"
 #include "platform/services/preference_store.h"
-#include "scenes/level_scene.h"
+#include "scenes/game_scenes.h"
 
 namespace bench {
 

@@ -1,9 +1,11 @@
 #include "app/session.h"
 
 #include "app/scene_dump.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_file.h"
 #include "platform/services/application.h"
 #include "platform/services/preference_store.h"
-#include "scenes/level_scene.h"
+#include "scenes/game_scenes.h"
 
 namespace app {
 
@@ -22,11 +24,17 @@ Session::Session(Runtime& runtime, std::FILE* out, bool until_quit, long frames)
   level_limit_ = o.levels > 0 ? o.levels : (o.autoplay && !until_quit ? 1 : 0);
 }
 
-void Session::begin() {
+bool Session::begin() {
   World& world = runtime_.world();
   scenes::register_game_scenes(world, assets_dir());
   wall_start_ = std::chrono::steady_clock::now();
-  world.load_scene_now(scenes::kLevelScene);
+  const std::string first = scenes::kLevelScene;
+  if (std::string error = check_scene_file(scenes::scene_path(assets_dir(), first)); !error.empty()) {
+    log_error(error);
+    return false;
+  }
+  world.load_scene_now(first);
+  return true;
 }
 
 bool Session::frame(float dt) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/audio/synth.h"
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 
 namespace platform {
@@ -45,6 +46,15 @@ ClipLibrary::ClipLibrary() {
       {"play_player_killed_sound", "Fail", nullptr, nullptr},
   };
 }
+
+namespace {
+// Scene files name clips by their operation names.
+[[maybe_unused]] const bool kClipsByName =
+    register_asset_resolver(typeid(AudioClip), [](std::string_view name) -> std::shared_ptr<void> {
+      ClipLibrary& lib = ClipLibrary::shared();
+      return lib.has(name) ? lib.clip(name) : nullptr;
+    });
+}  // namespace
 
 ClipLibrary& ClipLibrary::shared() {
   static ClipLibrary library;

@@ -7,12 +7,20 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 
 namespace platform {
+
+struct SceneBinding;
+
+// Allowed values of a number field (checked when scene data is read).
+struct FieldRange {
+  double min, max;
+};
 
 class Fields {
  public:
@@ -36,15 +44,36 @@ class Fields {
   // Shared assets (clips, textures, sprites): described, never copied deeply.
   virtual void asset(std::string_view, std::string_view /*description*/) {}
 
+  // Readers of scene data override these. A list may be given a new length
+  // before its elements are visited; an asset may be replaced (true: `out`
+  // is the new value, empty for none); a range comes just before the number
+  // field it limits; a binding is a call set up in a scene (by default a
+  // record of its fields).
+  virtual size_t list_size(std::string_view, size_t current) { return current; }
+  virtual bool load_asset(std::string_view, const std::type_info&, std::shared_ptr<void>& /*out*/) { return false; }
+  virtual void range(std::string_view, FieldRange) {}
+  virtual void binding(std::string_view name, SceneBinding& b);
+  // Scene files read and write a few values that are not plain members (an
+  // element's anchored position); dumps and clones do not see them.
+  virtual bool scene_data() const { return false; }
+
   template <class T>
   void operator()(std::string_view name, T& v) {
+    visit(name, v);
+  }
+  // A number (or a list or vector of numbers) that must lie in [min, max].
+  template <class T>
+  void operator()(std::string_view name, T& v, FieldRange r) {
+    range(name, r);
     visit(name, v);
   }
 
  private:
   template <class T>
   void visit(std::string_view name, T& v) {
-    if constexpr (std::is_enum_v<T>) {
+    if constexpr (std::is_same_v<T, SceneBinding>) {
+      binding(name, v);
+    } else if constexpr (std::is_enum_v<T>) {
       static_assert(sizeof(T) == sizeof(int));
       field(name, reinterpret_cast<int&>(v));
     } else if constexpr (requires { v.reflect(*this); }) {
@@ -61,6 +90,7 @@ class Fields {
   }
   template <class T>
   void visit(std::string_view name, std::vector<T>& list) {
+    if (size_t n = list_size(name, list.size()); n != list.size()) list.resize(n);
     begin_list(name, list.size());
     for (auto& e : list) visit(name, e);
     end_list();
@@ -73,6 +103,10 @@ class Fields {
   }
   template <class T>
   void visit(std::string_view name, std::shared_ptr<T>& p) {
+    if (std::shared_ptr<void> loaded; load_asset(name, typeid(T), loaded)) {
+      p = std::static_pointer_cast<T>(loaded);
+      return;
+    }
     if constexpr (requires { p->name; }) {
       asset(name, p ? std::string_view(p->name) : std::string_view());
     } else {

@@ -389,6 +389,11 @@ void World::roots(std::vector<GameObject*>& out) const {
     if (!o->parent_ && live_in_scene(o)) out.push_back(o);
 }
 
+void World::built_roots(std::vector<GameObject*>& out, bool templates) const {
+  for (GameObject* o : objects_in_order_)
+    if (!o->parent_ && o->template_ == templates && !o->dead_ && !o->destroy_pending_) out.push_back(o);
+}
+
 GameObject* World::object_at(Handle h) const {
   if (h.empty() || h.index - 1 >= objects_.size()) return nullptr;
   const auto& s = objects_[h.index - 1];

@@ -110,6 +110,9 @@ class World {
   }
   // Root objects of the scene and the kept ones, in creation order.
   void roots(std::vector<GameObject*>& out) const;
+  // Roots of the templates, or of the scene including objects a scene
+  // builder is still making, in creation order.
+  void built_roots(std::vector<GameObject*>& out, bool templates) const;
 
   // --- messages and bound calls ---
   // Calls every method `name` on the components of an active object. Returns

@@ -10,7 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/listeners.h"
 #include "platform/ui/pointer_handler.h"
-#include "platform/ui/scene_binding.h"
+#include "platform/core/scene_binding.h"
 
 namespace platform {
 

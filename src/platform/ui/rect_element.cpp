@@ -198,6 +198,13 @@ void RectElement::reflect(Fields& f) {
   f("size_delta", size_delta);
   f("pivot", pivot);
   f("raycast_target", raycast_target);
+  if (f.scene_data()) {
+    // Set after the anchors above, so it is measured from them.
+    Vec2 offset = owner_ ? anchored_position() : Vec2{};
+    const Vec2 before = offset;
+    f("offset", offset);
+    if (owner_ && (offset.x != before.x || offset.y != before.y)) set_anchored_position(offset);
+  }
 }
 
 }  // namespace platform

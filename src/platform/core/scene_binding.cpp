@@ -1,4 +1,4 @@
-#include "platform/ui/scene_binding.h"
+#include "platform/core/scene_binding.h"
 
 #include <string>
 

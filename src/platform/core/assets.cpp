@@ -1,0 +1,27 @@
+#include "platform/core/assets.h"
+
+#include <typeindex>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+std::unordered_map<std::type_index, AssetResolver>& resolvers() {
+  static std::unordered_map<std::type_index, AssetResolver> r;
+  return r;
+}
+}  // namespace
+
+bool register_asset_resolver(const std::type_info& type, AssetResolver resolve) {
+  resolvers()[std::type_index(type)] = std::move(resolve);
+  return true;
+}
+
+bool has_asset_resolver(const std::type_info& type) { return resolvers().count(std::type_index(type)) > 0; }
+
+std::shared_ptr<void> resolve_asset(const std::type_info& type, std::string_view name) {
+  auto it = resolvers().find(std::type_index(type));
+  return it == resolvers().end() ? nullptr : it->second(name);
+}
+
+}  // namespace platform

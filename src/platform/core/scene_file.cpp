@@ -1,0 +1,854 @@
+#include "platform/core/scene_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_binding.h"
+#include "platform/core/world.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kMaxPrefabDepth = 8;
+
+nlohmann::json rect_fields(const nlohmann::json& rect) {
+  nlohmann::json fields = nlohmann::json::object();
+  for (auto& [k, v] : rect.items()) fields[k == "size" ? "size_delta" : k] = v;
+  return fields;
+}
+
+// ---------------------------------------------------------------- document
+
+struct CompSpec {
+  std::string type;
+  bool enabled = true;
+  json fields = json::object();
+};
+
+struct Node {
+  std::string name;
+  std::string tag = "Untagged";
+  bool active = true;
+  bool world_space = false;  // the dump's flat form: world position, rotation and lossy scale
+  std::optional<Vec3> position, rotation, scale;
+  json rect;  // null: no rectangle given here
+  std::vector<CompSpec> comps;
+  std::vector<Node> children;
+  std::string path;  // "Canvas/Panel", "template:Enemy/Body"
+};
+
+struct Doc {
+  std::vector<Node> templates, objects;
+};
+
+// A fault, with where it was found.
+struct Fault {
+  std::string text;
+};
+
+std::string describe(const json& j) {
+  std::string s = j.dump();
+  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+bool read_vec(const json& j, float* out, size_t n) {
+  if (!j.is_array() || j.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!j[i].is_number()) return false;
+    double d = j[i].get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return false;
+    out[i] = static_cast<float>(d);
+  }
+  return true;
+}
+
+std::optional<Vec3> vec3_of(const json& j) {
+  float v[3];
+  if (!read_vec(j, v, 3)) return std::nullopt;
+  return Vec3{v[0], v[1], v[2]};
+}
+
+std::string segment_name(std::string_view seg) {
+  auto b = seg.find('[');
+  return std::string(b == std::string_view::npos ? seg : seg.substr(0, b));
+}
+
+class Parser {
+ public:
+  explicit Parser(const SceneSource& src) : src_(src) {}
+
+  bool parse(const json& doc, Doc& out) {
+    if (!doc.is_object()) return fail("the file is not a JSON object");
+    for (auto& [k, v] : doc.items())
+      if (k != "scene" && k != "objects" && k != "templates" && k != "frame")
+        return fail("unknown key \"" + k + "\" at the top (expected scene, objects, templates)");
+    if (doc.contains("objects") && !doc["objects"].is_array()) return fail("\"objects\" is not an array");
+    if (doc.contains("templates") && !doc["templates"].is_array()) return fail("\"templates\" is not an array");
+    const json empty = json::array();
+    const json& objects = doc.contains("objects") ? doc["objects"] : empty;
+    const json& templates = doc.contains("templates") ? doc["templates"] : empty;
+    bool flat = (!objects.empty() && objects[0].is_object() && objects[0].contains("path")) ||
+                (!templates.empty() && templates[0].is_object() && templates[0].contains("path"));
+    if (flat) {
+      json nested_o, nested_t;
+      if (!unflatten(objects, nested_o, "") || !unflatten(templates, nested_t, "template:")) return false;
+      return list(nested_o, out.objects, "", src_.base_dir, 0) && list(nested_t, out.templates, "template:", src_.base_dir, 0);
+    }
+    return list(objects, out.objects, "", src_.base_dir, 0) && list(templates, out.templates, "template:", src_.base_dir, 0);
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(const std::string& what) {
+    if (error_.empty()) error_ = src_.name + ": " + what;
+    return false;
+  }
+
+  // The dump lists objects flat, each with its whole path, parents first.
+  bool unflatten(const json& flat, json& out, const std::string& prefix) {
+    out = json::array();
+    std::unordered_map<std::string, json*> by_path;
+    // Children are added to their parent's array, so pointers are taken only
+    // once a whole level is in place: keep paths and build in one pass over a
+    // tree of owned nodes instead.
+    struct Tmp {
+      json obj;
+      std::vector<std::unique_ptr<Tmp>> kids;
+    };
+    std::vector<std::unique_ptr<Tmp>> roots;
+    std::unordered_map<std::string, Tmp*> index;
+    for (const json& e : flat) {
+      if (!e.is_object() || !e.contains("path") || !e["path"].is_string())
+        return fail("an entry of the flat object list has no \"path\"");
+      std::string path = e["path"].get<std::string>();
+      if (!prefix.empty() && path.rfind(prefix, 0) == 0) path = path.substr(prefix.size());
+      auto slash = path.rfind('/');
+      std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
+      std::string seg = slash == std::string::npos ? path : path.substr(slash + 1);
+      auto t = std::make_unique<Tmp>();
+      json& o = t->obj;
+      o = json::object();
+      o["name"] = segment_name(seg);
+      for (auto& [k, v] : e.items()) {
+        if (k == "path" || k == "active_in_hierarchy") continue;
+        if (k == "active_self")
+          o["active"] = v;
+        else if (k == "components") {
+          json comps = json::array();
+          for (const json& c : v) {
+            if (!c.is_object()) return fail("object '" + path + "': a component entry is not an object");
+            json cj = json::object();
+            for (auto& [ck, cv] : c.items()) {
+              if (ck == "fields") {
+                if (!cv.is_object()) return fail("object '" + path + "': \"fields\" is not an object");
+                for (auto& [fk, fv] : cv.items()) cj[fk] = fv;
+              } else {
+                cj[ck] = cv;
+              }
+            }
+            comps.push_back(std::move(cj));
+          }
+          o["components"] = std::move(comps);
+        } else {
+          o[k] = v;
+        }
+      }
+      o["world_space"] = true;
+      Tmp* raw = t.get();
+      if (parent.empty()) {
+        roots.push_back(std::move(t));
+      } else {
+        auto it = index.find(parent);
+        if (it == index.end()) return fail("object '" + path + "' comes before its parent '" + parent + "'");
+        it->second->kids.push_back(std::move(t));
+      }
+      index[path] = raw;
+    }
+    std::function<json(Tmp&)> emit = [&](Tmp& t) {
+      json o = std::move(t.obj);
+      if (!t.kids.empty()) {
+        json kids = json::array();
+        for (auto& k : t.kids) kids.push_back(emit(*k));
+        o["children"] = std::move(kids);
+      }
+      return o;
+    };
+    for (auto& r : roots) out.push_back(emit(*r));
+    return true;
+  }
+
+  bool list(const json& arr, std::vector<Node>& out, const std::string& prefix, const std::string& dir, int depth) {
+    if (!arr.is_array()) return fail(prefix + ": \"children\" is not an array");
+    out.reserve(arr.size());
+    for (const json& j : arr) {
+      out.emplace_back();
+      if (!node(j, out.back(), prefix, dir, depth)) return false;
+    }
+    name_paths(out, prefix);
+    return true;
+  }
+
+  // Paths like the dump's: a name shared by siblings gets its index among them.
+  static void name_paths(std::vector<Node>& siblings, const std::string& parent) {
+    for (size_t i = 0; i < siblings.size(); ++i) {
+      int same = 0, index = 0;
+      for (size_t k = 0; k < siblings.size(); ++k) {
+        if (siblings[k].name != siblings[i].name) continue;
+        if (k == i) index = same;
+        ++same;
+      }
+      std::string seg = same > 1 ? siblings[i].name + "[" + std::to_string(index) + "]" : siblings[i].name;
+      bool top = parent.empty() || parent == "template:";
+      siblings[i].path = top ? parent + seg : parent + "/" + seg;
+      name_paths(siblings[i].children, siblings[i].path);
+    }
+  }
+
+  bool node(const json& j, Node& n, const std::string& where, const std::string& dir, int depth) {
+    if (!j.is_object()) return fail("in '" + where + "': an object entry is not a JSON object");
+    std::string here = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?";
+    std::string at = where.empty() || where == "template:" ? where + here : where + "/" + here;
+    auto bad = [&](const std::string& what) { return fail("object '" + at + "': " + what); };
+
+    std::string sub_dir = dir;
+    if (j.contains("prefab")) {
+      if (!j["prefab"].is_string()) return bad("\"prefab\" is not a file name");
+      if (depth >= kMaxPrefabDepth) return bad("prefabs include each other too deeply");
+      std::string file = j["prefab"].get<std::string>();
+      if (file.empty() || file[0] == '/' || file.find("..") != std::string::npos)
+        return bad("prefab \"" + file + "\" must be a path below the scene folder");
+      json pj;
+      std::string err = read_scene_file(dir + "/" + file, pj);
+      if (!err.empty()) return bad("prefab: " + err);
+      const json& root = pj.is_object() && pj.contains("object") ? pj["object"] : pj;
+      Parser sub(SceneSource{src_.name + " (prefab " + file + ")", dir});
+      if (!sub.node(root, n, where, dir, depth + 1)) return fail(sub.error_.substr(sub.error_.find(": ") + 2));
+      // Overrides on the included copy.
+      if (j.contains("set")) {
+        if (!j["set"].is_object()) return bad("\"set\" is not an object");
+        for (auto& [target, fields] : j["set"].items()) {
+          auto hash = target.find('#');
+          if (hash == std::string::npos) return bad("\"set\" entry \"" + target + "\" names no component (#Type)");
+          std::string rel = target.substr(0, hash), type = target.substr(hash + 1);
+          Node* t = &n;
+          std::stringstream ss(rel);
+          std::string seg;
+          while (!rel.empty() && std::getline(ss, seg, '/')) {
+            Node* found = nullptr;
+            for (Node& c : t->children)
+              if (c.name == seg) found = &c;
+            if (!found) return bad("\"set\" entry \"" + target + "\": no child \"" + seg + "\"");
+            t = found;
+          }
+          CompSpec* comp = nullptr;
+          for (CompSpec& c : t->comps)
+            if (c.type == type) comp = &c;
+          if (!comp) return bad("\"set\" entry \"" + target + "\": no component " + type);
+          if (!fields.is_object()) return bad("\"set\" entry \"" + target + "\" is not an object");
+          for (auto& [k, v] : fields.items()) comp->fields[k] = v;
+        }
+      }
+    }
+
+    for (auto& [k, v] : j.items()) {
+      if (k == "prefab" || k == "set") continue;
+      if (k == "name") {
+        if (!v.is_string() || v.get<std::string>().empty()) return bad("\"name\" is not a non-empty string");
+        n.name = v.get<std::string>();
+      } else if (k == "tag") {
+        if (!v.is_string()) return bad("\"tag\" is not a string");
+        n.tag = v.get<std::string>();
+      } else if (k == "active") {
+        if (!v.is_boolean()) return bad("\"active\" is not true or false");
+        n.active = v.get<bool>();
+      } else if (k == "world_space") {
+        n.world_space = v.is_boolean() && v.get<bool>();
+      } else if (k == "position" || k == "rotation" || k == "scale") {
+        auto vec = vec3_of(v);
+        if (!vec) return bad("\"" + k + "\" is not three finite numbers: " + describe(v));
+        (k == "position" ? n.position : k == "rotation" ? n.rotation : n.scale) = vec;
+      } else if (k == "rect") {
+        if (!v.is_object()) return bad("\"rect\" is not an object");
+        n.rect = v;
+      } else if (k == "components") {
+        if (!v.is_array()) return bad("\"components\" is not an array");
+        for (const json& c : v) {
+          if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            return bad("a component has no \"type\"");
+          CompSpec cs;
+          cs.type = c["type"].get<std::string>();
+          for (auto& [ck, cv] : c.items()) {
+            if (ck == "type") continue;
+            if (ck == "enabled") {
+              if (!cv.is_boolean()) return bad("component " + cs.type + ": \"enabled\" is not true or false");
+              cs.enabled = cv.get<bool>();
+            } else {
+              cs.fields[ck] = cv;
+            }
+          }
+          n.comps.push_back(std::move(cs));
+        }
+      } else if (k == "children") {
+        std::vector<Node> kids;
+        if (!list(v, kids, at, sub_dir, depth)) return false;
+        for (Node& kid : kids) n.children.push_back(std::move(kid));
+      } else {
+        return bad("unknown key \"" + k + "\"");
+      }
+    }
+    if (n.name.empty()) return fail("in '" + where + "': an object has no \"name\"");
+    return true;
+  }
+
+  const SceneSource& src_;
+  std::string error_;
+};
+
+// ---------------------------------------------------------------- fields
+
+// Component types by name, each with a spare instance whose method table
+// answers binding checks.
+const Component* prototype(const std::string& type) {
+  static std::unordered_map<std::string, std::unique_ptr<Component>> protos;
+  auto it = protos.find(type);
+  if (it != protos.end()) return it->second.get();
+  const ComponentType* t = find_component_type(type);
+  if (!t) return nullptr;
+  auto made = t->make();
+  const Component* raw = made.get();
+  protos.emplace(type, std::move(made));
+  return raw;
+}
+
+struct PendingBinding {
+  std::string target;  // path
+  std::string method;
+  Value argument;
+  bool pass_value = false;
+  std::string where;
+};
+
+// Resolves paths while building; checks them against the document before.
+class PathIndex {
+ public:
+  void add(const std::vector<Node>& nodes) {
+    for (const Node& n : nodes) {
+      nodes_[n.path] = &n;
+      add(n.children);
+    }
+  }
+  const Node* node(const std::string& path) const {
+    auto it = nodes_.find(path);
+    return it == nodes_.end() ? nullptr : it->second;
+  }
+  void bind(const std::string& path, GameObject* o) { objects_[path] = o; }
+  GameObject* object(const std::string& path) const {
+    auto it = objects_.find(path);
+    return it == objects_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, const Node*> nodes_;
+  std::unordered_map<std::string, GameObject*> objects_;
+};
+
+// Splits "path#Type".
+void split_ref(const std::string& ref, std::string& path, std::string& type) {
+  auto hash = ref.find('#');
+  path = hash == std::string::npos ? ref : ref.substr(0, hash);
+  type = hash == std::string::npos ? "" : ref.substr(hash + 1);
+}
+
+class FieldReader : public Fields {
+ public:
+  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings)
+      : index_(index), build_(build), bindings_(bindings) {
+    stack_.push_back({&fields, 0, {}, ""});
+  }
+
+  // Fields of the top level that no reflected name took.
+  void finish() { unused(stack_.front()); }
+  const std::string& error() const { return error_; }
+
+  void field(std::string_view n, bool& v) override {
+    if (const json* j = next(n)) {
+      if (!j->is_boolean()) return wrong(n, "true or false", *j);
+      v = j->get<bool>();
+    }
+  }
+  void field(std::string_view n, int& v) override {
+    if (const json* j = next(n)) {
+      if (!j->is_number_integer()) return wrong(n, "a whole number", *j);
+      auto x = j->get<long long>();
+      if (x < INT32_MIN || x > INT32_MAX) return wrong(n, "a whole number that fits 32 bits", *j);
+      if (!in_range(n, static_cast<double>(x))) return;
+      v = static_cast<int>(x);
+    }
+  }
+  void field(std::string_view n, float& v) override {
+    if (const json* j = next(n)) {
+      if (!j->is_number()) return wrong(n, "a number", *j);
+      double d = j->get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return wrong(n, "a finite number", *j);
+      if (!in_range(n, d)) return;
+      v = static_cast<float>(d);
+    }
+  }
+  void field(std::string_view n, std::string& v) override {
+    if (const json* j = next(n)) {
+      if (!j->is_string()) return wrong(n, "a string", *j);
+      v = j->get<std::string>();
+    }
+  }
+  void field(std::string_view n, Vec2& v) override { numbers(n, &v.x, 2); }
+  void field(std::string_view n, Vec3& v) override { numbers(n, &v.x, 3); }
+  void field(std::string_view n, Quat& v) override {
+    if (const json* j = next(n)) {
+      Vec3 e;
+      if (!read_vec(*j, &e.x, 3)) return wrong(n, "three angles in degrees", *j);
+      v = Quat::euler(e);
+    }
+  }
+  void field(std::string_view n, Color& v) override {
+    if (const json* j = next(n)) {
+      if (j->is_string()) {
+        std::string s = j->get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                  std::from_chars(s.data() + 1, s.data() + 3, r, 16).ec == std::errc() &&
+                  std::from_chars(s.data() + 3, s.data() + 5, g, 16).ec == std::errc() &&
+                  std::from_chars(s.data() + 5, s.data() + 7, b, 16).ec == std::errc() &&
+                  (s.size() == 7 || std::from_chars(s.data() + 7, s.data() + 9, a, 16).ec == std::errc());
+        if (!ok) return wrong(n, "a colour \"#rrggbb\" or \"#rrggbbaa\"", *j);
+        v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return;
+      }
+      float c[4] = {1, 1, 1, 1};
+      if (!(j->is_array() && j->size() == 3 && read_vec(*j, c, 3)) && !read_vec(*j, c, 4))
+        return wrong(n, "a colour [r, g, b, a]", *j);
+      v = {c[0], c[1], c[2], c[3]};
+    }
+  }
+  void ref(std::string_view n, Handle& h, bool is_object) override {
+    const json* j = next(n);
+    if (!j) return;
+    if (j->is_null()) {
+      h = {};
+      return;
+    }
+    if (!j->is_string()) return wrong(n, "a path (or null)", *j);
+    std::string path, type;
+    split_ref(j->get<std::string>(), path, type);
+    if (is_object && !type.empty()) return fault(n, "names a component (" + type + ") where an object is wanted");
+    if (!is_object && type.empty()) return fault(n, "\"" + path + "\" names no component (add #Type)");
+    const Node* node = index_.node(path);
+    if (!node) return fault(n, "no object \"" + path + "\"");
+    if (!type.empty()) {
+      bool has = type == "RectElement" && !node->rect.is_null();
+      for (const CompSpec& c : node->comps) has |= c.type == type;
+      if (!has) return fault(n, "object \"" + path + "\" has no component " + type);
+    }
+    if (!build_) return;
+    GameObject* o = index_.object(path);
+    if (!o) return fault(n, "object \"" + path + "\" was not built");
+    if (is_object) {
+      h = o->handle();
+      return;
+    }
+    for (Component* c : o->components())
+      if (c->type_name() == type) {
+        h = c->ref().handle();
+        return;
+      }
+  }
+  size_t list_size(std::string_view n, size_t current) override {
+    const json* j = peek(n);
+    return j && j->is_array() ? j->size() : current;
+  }
+  void begin_list(std::string_view n, size_t) override {
+    const json* j = next(n);
+    if (j && !j->is_array()) {
+      wrong(n, "a list", *j);
+      j = nullptr;
+    }
+    push(j, n);
+  }
+  void end_list() override { stack_.pop_back(); }
+  void begin_record(std::string_view n) override {
+    const json* j = next(n);
+    if (j && !j->is_object()) {
+      wrong(n, "an object of fields", *j);
+      j = nullptr;
+    }
+    push(j, n);
+  }
+  void end_record() override {
+    unused(stack_.back());
+    stack_.pop_back();
+  }
+  bool load_asset(std::string_view n, const std::type_info& type, std::shared_ptr<void>& out) override {
+    const json* j = next(n);
+    if (!j) return false;
+    if (j->is_null() || (j->is_string() && j->get<std::string>().empty())) {
+      out = nullptr;
+      return true;
+    }
+    if (!j->is_string()) {
+      wrong(n, "an asset name", *j);
+      return false;
+    }
+    if (!has_asset_resolver(type)) {
+      fault(n, "assets of this kind cannot be named in scenes");
+      return false;
+    }
+    out = resolve_asset(type, j->get<std::string>());
+    if (!out) fault(n, "no asset \"" + j->get<std::string>() + "\"");
+    return static_cast<bool>(out);
+  }
+  bool scene_data() const override { return true; }
+  void range(std::string_view n, FieldRange r) override {
+    range_name_ = std::string(n);
+    range_ = r;
+  }
+  void binding(std::string_view n, SceneBinding& b) override {
+    const json* j = next(n);
+    if (!j) return;
+    if (!j->is_object()) return wrong(n, "a binding {\"target\", \"method\", \"argument\"}", *j);
+    PendingBinding p;
+    p.where = field_path(n);
+    if (j->contains("argument_kind")) {
+      // The dump's long form: the binding's own fields.
+      push(j, n);
+      b.reflect(*this);
+      unused(stack_.back());
+      stack_.pop_back();
+      p.argument = b.argument;
+    } else {
+      for (auto& [k, v] : j->items()) {
+        if (k == "target" || k == "method" || k == "pass_value") continue;
+        if (k != "argument") return fault(n, "unknown key \"" + k + "\" in a binding");
+        if (v.is_boolean())
+          b.argument = Value(v.get<bool>());
+        else if (v.is_number_integer())
+          b.argument = Value(v.get<int>());
+        else if (v.is_number())
+          b.argument = Value(v.get<float>());
+        else if (v.is_string())
+          b.argument = Value(v.get<std::string>());
+        else if (v.is_null())
+          b.argument = Value();
+        else
+          return wrong(n, "an argument (true/false, number, string or null)", v);
+      }
+      if (!j->contains("method") || !(*j)["method"].is_string()) return fault(n, "a binding has no \"method\"");
+      b.method = (*j)["method"].get<std::string>();
+      b.pass_value = j->value("pass_value", false);
+      push(j, n);
+      stack_.back().used.push_back("method");
+      stack_.back().used.push_back("argument");
+      stack_.back().used.push_back("pass_value");
+      Handle h = b.target.handle();
+      ref("target", h, true);
+      b.target = Ref<GameObject>::from_handle(h);
+      stack_.pop_back();
+      p.argument = b.argument;
+    }
+    p.method = b.method;
+    p.pass_value = b.pass_value;
+    if (j->contains("target") && (*j)["target"].is_string()) p.target = (*j)["target"].get<std::string>();
+    if (p.target.empty()) return fault(n, "a binding has no \"target\"");
+    bindings_.push_back(std::move(p));
+  }
+
+ private:
+  struct Ctx {
+    const json* node;  // null: absent, every visit keeps its value
+    size_t index;
+    std::vector<std::string> used;
+    std::string name;
+  };
+
+  void push(const json* j, std::string_view n) { stack_.push_back({j, 0, {}, std::string(n)}); }
+
+  const json* peek(std::string_view n) {
+    Ctx& c = stack_.back();
+    if (!c.node) return nullptr;
+    if (c.node->is_array()) return c.index < c.node->size() ? &(*c.node)[c.index] : nullptr;
+    auto it = c.node->find(std::string(n));
+    return it == c.node->end() ? nullptr : &*it;
+  }
+  const json* next(std::string_view n) {
+    Ctx& c = stack_.back();
+    if (!c.node) return nullptr;
+    if (c.node->is_array()) return c.index < c.node->size() ? &(*c.node)[c.index++] : nullptr;
+    c.used.emplace_back(n);
+    auto it = c.node->find(std::string(n));
+    return it == c.node->end() ? nullptr : &*it;
+  }
+  void unused(const Ctx& c) {
+    if (!c.node || !c.node->is_object()) return;
+    for (auto& [k, v] : c.node->items()) {
+      bool taken = false;
+      for (const std::string& u : c.used) taken |= u == k;
+      if (!taken) return fault(k, "is not a field of this component");
+    }
+  }
+  void numbers(std::string_view n, float* out, size_t count) {
+    if (const json* j = next(n)) {
+      float v[4];
+      if (!read_vec(*j, v, count)) return wrong(n, std::to_string(count) + " finite numbers", *j);
+      for (size_t i = 0; i < count; ++i)
+        if (!in_range(n, v[i])) return;
+      for (size_t i = 0; i < count; ++i) out[i] = v[i];
+    }
+  }
+  bool in_range(std::string_view n, double v) {
+    if (range_name_ != n || (v >= range_.min && v <= range_.max)) return true;
+    std::ostringstream s;
+    s << v << " is outside " << range_.min << " .. " << range_.max;
+    fault(n, s.str());
+    return false;
+  }
+  std::string field_path(std::string_view n) const {
+    std::string p;
+    for (size_t i = 1; i < stack_.size(); ++i) {
+      const Ctx& c = stack_[i];
+      if (!p.empty()) p += ".";
+      p += c.name;
+      if (c.node && c.node->is_array()) p += "[" + std::to_string(c.index) + "]";
+    }
+    const Ctx& top = stack_.back();
+    if (top.node && top.node->is_array()) return p;
+    return p.empty() ? std::string(n) : p + "." + std::string(n);
+  }
+  void wrong(std::string_view n, const std::string& wanted, const json& got) {
+    fault(n, "wants " + wanted + ", not " + describe(got));
+  }
+  void fault(std::string_view n, const std::string& what) {
+    if (error_.empty()) error_ = "field '" + field_path(n) + "': " + what;
+  }
+
+  const PathIndex& index_;
+  bool build_;
+  std::vector<PendingBinding>& bindings_;
+  std::vector<Ctx> stack_;
+  std::string range_name_;
+  FieldRange range_{0, 0};
+  std::string error_;
+};
+
+// ---------------------------------------------------------------- check and build
+
+class Builder {
+ public:
+  Builder(const SceneSource& src, const Doc& doc) : src_(src), doc_(doc) {
+    index_.add(doc.templates);
+    index_.add(doc.objects);
+  }
+
+  std::string check() {
+    walk_check(doc_.templates);
+    walk_check(doc_.objects);
+    if (!error_.empty()) return error_;
+    check_bindings();
+    return error_;
+  }
+
+  // Only after check() came back empty.
+  void build(World& w) {
+    std::vector<std::pair<const Node*, GameObject*>> made;
+    for (const Node& n : doc_.templates) create(w, n, nullptr, true, made);
+    for (const Node& n : doc_.objects) create(w, n, nullptr, false, made);
+    for (auto& [node, obj] : made) apply(*node, *obj);
+  }
+
+ private:
+  std::string where(const Node& n, const std::string& type = {}) const {
+    return src_.name + ": object '" + n.path + "'" + (type.empty() ? "" : ", component " + type);
+  }
+
+  void walk_check(const std::vector<Node>& nodes) {
+    for (const Node& n : nodes) {
+      if (!error_.empty()) return;
+      if (!n.rect.is_null()) check_rect(n);
+      for (const CompSpec& c : n.comps) {
+        if (!error_.empty()) return;
+        const ComponentType* t = find_component_type(c.type);
+        if (!t) {
+          error_ = where(n) + ": unknown component type \"" + c.type + "\"";
+          return;
+        }
+        auto scratch = t->make();
+        FieldReader r(c.fields, index_, false, bindings_);
+        scratch->reflect(r);
+        r.finish();
+        if (!r.error().empty()) {
+          error_ = where(n, c.type) + ", " + r.error();
+          return;
+        }
+        for (size_t i = first_binding_; i < bindings_.size(); ++i) bindings_[i].where = where(n, c.type) + ", field '" + bindings_[i].where + "'";
+        first_binding_ = bindings_.size();
+      }
+      walk_check(n.children);
+    }
+  }
+
+  void check_rect(const Node& n) {
+    const ComponentType* t = find_component_type("RectElement");
+    if (!t) {
+      error_ = where(n) + ": \"rect\" needs the interface library";
+      return;
+    }
+    auto scratch = t->make();
+    json fields = rect_fields(n.rect);
+    FieldReader r(fields, index_, false, bindings_);
+    scratch->reflect(r);
+    r.finish();
+    if (!r.error().empty()) error_ = where(n) + ", rect: " + r.error();
+  }
+
+  void check_bindings() {
+    for (const PendingBinding& b : bindings_) {
+      const Node* target = index_.node(b.target);
+      if (!target) {
+        error_ = b.where + ": binding target \"" + b.target + "\" names no object";
+        return;
+      }
+      bool found = false, accepted = false;
+      for (const CompSpec& c : target->comps) {
+        const Component* p = prototype(c.type);
+        const MethodEntry* m = p ? p->methods().find(b.method) : nullptr;
+        if (!m) continue;
+        found = true;
+        accepted |= b.pass_value || m->accepts(b.argument);
+      }
+      if (!found && b.method == SceneBinding::kSetActive && b.argument.kind == ArgKind::Bool) continue;
+      if (!found) {
+        error_ = b.where + ": no component of \"" + b.target + "\" has a method \"" + b.method + "\"";
+        return;
+      }
+      if (!accepted) {
+        error_ = b.where + ": method \"" + b.method + "\" of \"" + b.target + "\" does not take a " +
+                 to_string(b.argument.kind) + " argument";
+        return;
+      }
+    }
+  }
+
+  void create(World& w, const Node& n, GameObject* parent, bool as_template,
+              std::vector<std::pair<const Node*, GameObject*>>& made) {
+    GameObject* o = as_template && !parent ? w.create_template(n.name) : w.create_object(n.name, parent);
+    o->set_tag(n.tag);
+    Transform& t = o->transform();
+    if (n.world_space) {
+      if (n.position) t.set_position(*n.position);
+      if (n.rotation) t.set_euler_angles(*n.rotation);
+      if (n.scale) {
+        Vec3 s = *n.scale, ps = parent ? parent->transform().lossy_scale() : Vec3::one();
+        t.set_local_scale({ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z});
+      }
+    } else {
+      if (n.position) t.set_local_position(*n.position);
+      if (n.rotation) t.set_local_euler_angles(*n.rotation);
+      if (n.scale) t.set_local_scale(*n.scale);
+    }
+    index_.bind(n.path, o);
+    if (!n.rect.is_null()) o->add_component_instance(find_component_type("RectElement")->make());
+    for (const CompSpec& c : n.comps) o->add_component_instance(find_component_type(c.type)->make());
+    made.push_back({&n, o});
+    for (const Node& c : n.children) create(w, c, o, as_template, made);
+    if (!n.active) o->set_active(false);
+  }
+
+  void apply(const Node& n, GameObject& o) {
+    size_t i = 0;
+    if (!n.rect.is_null()) apply_rect(n.rect, *o.components()[i++]);
+    for (const CompSpec& c : n.comps) {
+      Component* comp = o.components()[i++];
+      std::vector<PendingBinding> ignored;
+      FieldReader r(c.fields, index_, true, ignored);
+      comp->reflect(r);
+      if (!c.enabled) comp->set_enabled(false);
+    }
+  }
+
+  // The rectangle's fields by their short names ("size" is the size delta,
+  // "offset" the anchored position, set by the element once its anchors are).
+  void apply_rect(const json& rect, Component& element) {
+    json fields = rect_fields(rect);
+    std::vector<PendingBinding> ignored;
+    FieldReader r(fields, index_, true, ignored);
+    element.reflect(r);
+  }
+
+  const SceneSource& src_;
+  const Doc& doc_;
+  PathIndex index_;
+  std::vector<PendingBinding> bindings_;
+  size_t first_binding_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+std::string read_scene_file(const std::string& path, json& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return path + ": cannot be read";
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = json::parse(ss.str(), nullptr, false);
+  if (out.is_discarded()) return path + ": not valid JSON";
+  return {};
+}
+
+std::string check_scene(const json& doc, const SceneSource& source) {
+  Doc d;
+  Parser p(source);
+  if (!p.parse(doc, d)) return p.error();
+  Builder b(source, d);
+  return b.check();
+}
+
+std::string build_scene(World& w, const json& doc, const SceneSource& source) {
+  Doc d;
+  Parser p(source);
+  if (!p.parse(doc, d)) return p.error();
+  Builder b(source, d);
+  if (std::string e = b.check(); !e.empty()) return e;
+  b.build(w);
+  return {};
+}
+
+namespace {
+SceneSource source_of(const std::string& path) {
+  auto slash = path.rfind('/');
+  return {path, slash == std::string::npos ? "." : path.substr(0, slash)};
+}
+}  // namespace
+
+std::string check_scene_file(const std::string& path) {
+  json doc;
+  if (std::string e = read_scene_file(path, doc); !e.empty()) return e;
+  return check_scene(doc, source_of(path));
+}
+
+std::string build_scene_file(World& w, const std::string& path) {
+  json doc;
+  if (std::string e = read_scene_file(path, doc); !e.empty()) return e;
+  return build_scene(w, doc, source_of(path));
+}
+
+}  // namespace platform

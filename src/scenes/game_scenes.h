@@ -1,0 +1,21 @@
+#pragma once
+// The game's scenes are files: assets/scenes/NAME.json is the scene NAME
+// (prefabs/ holds the pieces they include).
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace scenes {
+
+inline constexpr const char* kLevelScene = "1";
+
+// The scene names found in assets_dir/scenes, sorted.
+std::vector<std::string> scene_names(const std::string& assets_dir);
+std::string scene_path(const std::string& assets_dir, const std::string& name);
+
+// Registers every scene file with the World. A file that fails its check
+// logs the fault and builds nothing.
+void register_game_scenes(platform::World& world, const std::string& assets_dir);
+
+}  // namespace scenes
