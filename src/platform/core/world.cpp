@@ -19,7 +19,7 @@ namespace detail {
 GameObject* resolve_object(Handle h) { return World::current() ? World::current()->object_at(h) : nullptr; }
 Component* resolve_component(Handle h) { return World::current() ? World::current()->component_at(h) : nullptr; }
 Handle handle_of(const GameObject* o) { return o->handle(); }
-Handle handle_of(const Component* c) { return c->handle_; }
+Handle handle_of(const Component* c) { return c->handle(); }
 ScratchStack g_scratch;
 }  // namespace detail
 

@@ -178,7 +178,11 @@ class World {
   uint64_t component_serial() const { return component_serial_; }
   size_t routine_count() const { return routines_.size(); }
 
-  // Called by GameObject/Component.
+ private:
+  // Reached through GameObject and Component (set_active, add_component,
+  // set_enabled, invoke, start_routine, ...), never called directly.
+  friend class GameObject;
+  friend class Component;
   void on_component_attached(Component* c);
   void set_object_active(GameObject* o, bool on);
   void set_component_enabled(Component* c, bool on);
@@ -189,7 +193,6 @@ class World {
   void cancel_invoke(const Component* c, std::string_view method);  // empty: all
   bool is_invoking(const Component* c, std::string_view method) const;
 
- private:
   struct ObjectSlot {
     std::unique_ptr<GameObject> obj;
     uint32_t generation = 1;
