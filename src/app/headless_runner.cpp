@@ -8,7 +8,7 @@ int run_headless(Runtime& runtime, std::FILE* out) {
   Session session(runtime, out);
   const int fps = runtime.options().fps > 0 ? runtime.options().fps : 60;
   const float dt = 1.0f / static_cast<float>(fps);
-  session.begin();
+  if (!session.begin()) return 1;
   while (session.frame(dt)) {
   }
   return session.finish() ? 0 : 1;

@@ -22,11 +22,11 @@ Session::Session(Runtime& runtime, std::FILE* out, bool until_quit, long frames)
   level_limit_ = o.levels > 0 ? o.levels : (o.autoplay && !until_quit ? 1 : 0);
 }
 
-void Session::begin() {
+bool Session::begin() {
   World& world = runtime_.world();
   scenes::register_game_scenes(world, assets_dir());
   wall_start_ = std::chrono::steady_clock::now();
-  world.load_scene_now(scenes::kLevelScene);
+  return world.load_scene_now(scenes::kLevelScene);
 }
 
 bool Session::frame(float dt) {

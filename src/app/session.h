@@ -22,7 +22,8 @@ class Session {
   // `frames`: a frame limit that replaces --frames (0: keep it).
   Session(Runtime& runtime, std::FILE* out, bool until_quit = false, long frames = 0);
 
-  void begin();
+  // Builds the first scene; false (the error logged) when it cannot be built.
+  bool begin();
   // One frame of dt real seconds; false once the run should stop.
   bool frame(float dt);
   // Scene dump (when asked) and the summary line; false when the dump could not be written.

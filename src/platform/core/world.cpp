@@ -246,9 +246,12 @@ void World::step(float real_dt) {
   if (scene_switch_pending_) {
     scene_switch_pending_ = false;
     std::string name = std::move(pending_scene_);
-    switch_scene(name);
+    const bool switched = switch_scene(name);
     if (async_ && async_->scene == name) {
-      async_->progress = 1;
+      if (switched)
+        async_->progress = 1;
+      else
+        async_->failed = true;
       async_->done = true;
       async_.reset();
     }

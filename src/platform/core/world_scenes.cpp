@@ -6,13 +6,14 @@
 
 namespace platform {
 
-void World::register_scene(std::string name, SceneBuilder builder) {
+void World::register_scene(std::string name, SceneBuilder builder, SceneCheck check) {
   for (auto& s : scenes_)
     if (s.name == name) {
       s.builder = std::move(builder);
+      s.check = std::move(check);
       return;
     }
-  scenes_.push_back({std::move(name), std::move(builder)});
+  scenes_.push_back({std::move(name), std::move(builder), std::move(check)});
 }
 
 bool World::has_scene(std::string_view name) const {
@@ -30,17 +31,26 @@ std::shared_ptr<AsyncLoad> World::load_scene_async(std::string_view name) {
   return async_;
 }
 
-void World::load_scene_now(std::string_view name) { switch_scene(std::string(name)); }
+bool World::load_scene_now(std::string_view name) { return switch_scene(std::string(name)); }
 
-void World::switch_scene(const std::string& name) {
+bool World::switch_scene(const std::string& name) {
   const SceneEntry* entry = nullptr;
   for (auto& s : scenes_)
     if (s.name == name) entry = &s;
   if (!entry) {
     log_error("Scene \"" + name + "\" is not registered; staying in \"" + active_scene_ + "\"");
-    return;
+    return false;
   }
-  SceneBuilder builder = entry->builder;  // the builder may register scenes
+  // Copies: the check and the builder may register scenes.
+  SceneBuilder builder = entry->builder;
+  if (SceneCheck check = entry->check) {
+    // Asked while the running scene is whole: a scene that cannot be built
+    // must not leave the game with none.
+    if (std::string error = check(); !error.empty()) {
+      log_error("Scene \"" + name + "\" cannot be built: " + error + "; staying in \"" + active_scene_ + "\"");
+      return false;
+    }
+  }
   std::vector<GameObject*> old;
   for (GameObject* o : objects_in_order_)
     if (!o->parent_ && o->scene_ != 0 && !o->dead_) old.push_back(o);
@@ -59,6 +69,7 @@ void World::switch_scene(const std::string& name) {
   for (GameObject* o : objects_in_order_)
     if (!o->parent_ && !o->template_ && !o->in_scene_ && !o->dead_) roots_now.push_back(o);
   for (GameObject* o : roots_now) wake_tree(o);
+  return true;
 }
 
 }  // namespace platform
