@@ -1,6 +1,11 @@
 # drv_module(NAME "DIR;DIR..." DEPS...): a static library from every .cpp in the folders.
 # A folder with no sources yet gives an interface library, so the tree always configures.
+# The DEPS that are modules are also what the module's sources may include
+# (see drv_layering_tests): this list is the one table of allowed dependencies.
 function(drv_module name dirs)
+  set_property(GLOBAL APPEND PROPERTY DRV_MODULES ${name})
+  set_property(GLOBAL PROPERTY DRV_DIRS_${name} ${dirs})
+  set_property(GLOBAL PROPERTY DRV_DEPS_${name} ${ARGN})
   set(srcs)
   foreach(d IN LISTS dirs)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp)
@@ -92,4 +97,31 @@ endfunction()
 
 # Every library that holds components, in dependency order.
 set(DRV_COMPONENT_LIBS platform_core platform_input platform_render platform_physics platform_navigation
-    platform_audio platform_ui platform_services game)
+    platform_audio platform_ui platform_services platform_ui_text game)
+
+# drv_layering_tests(): a test that reads every `#include "..."` of every
+# module's sources and fails, naming the file, the line and the include, when
+# a module includes a folder of a module it does not depend on (directly or
+# through its dependencies): the engine including game code, or a lower
+# engine layer a higher one. Call it after the last drv_module. A second test
+# runs the check on a small tree with both faults, so a check that has
+# stopped finding anything fails too.
+function(drv_layering_tests)
+  get_property(modules GLOBAL PROPERTY DRV_MODULES)
+  set(table "set(MODULES ${modules})\n")
+  foreach(m IN LISTS modules)
+    get_property(dirs GLOBAL PROPERTY DRV_DIRS_${m})
+    get_property(deps GLOBAL PROPERTY DRV_DEPS_${m})
+    string(APPEND table "set(DIRS_${m} ${dirs})\nset(DEPS_${m} ${deps})\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/module_layers.cmake "${table}")
+  set(check ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake)
+  add_test(NAME Layering.IncludesFollowTheModuleDependencies
+    COMMAND ${CMAKE_COMMAND} -DTABLE=${CMAKE_BINARY_DIR}/module_layers.cmake -DROOT=${CMAKE_SOURCE_DIR} -P ${check})
+  add_test(NAME Layering.TheCheckFindsBothKindsOfFault
+    COMMAND ${CMAKE_COMMAND} -DTABLE=${CMAKE_BINARY_DIR}/module_layers.cmake
+            -DROOT=${CMAKE_SOURCE_DIR}/tests/data/layering -P ${check})
+  # The fixture tree holds those two faults and nothing else wrong.
+  set_tests_properties(Layering.TheCheckFindsBothKindsOfFault PROPERTIES PASS_REGULAR_EXPRESSION
+    "layering: 2 .*src/platform/core/reads_game.h:3: #include \"level/game.h\": engine code must not include game code.*src/platform/input/reads_ui.h:4: #include \"platform/ui/widget.h\": platform_input does not depend on platform_ui")
+endfunction()

@@ -1,8 +1,6 @@
 #include "app/session.h"
 
 #include "app/scene_dump.h"
-#include "platform/core/log.h"
-#include "platform/core/scene_file.h"
 #include "platform/services/application.h"
 #include "platform/services/preference_store.h"
 #include "scenes/game_scenes.h"
@@ -28,13 +26,7 @@ bool Session::begin() {
   World& world = runtime_.world();
   scenes::register_game_scenes(world, assets_dir());
   wall_start_ = std::chrono::steady_clock::now();
-  const std::string first = scenes::kLevelScene;
-  if (std::string error = check_scene_file(scenes::scene_path(assets_dir(), first)); !error.empty()) {
-    log_error(error);
-    return false;
-  }
-  world.load_scene_now(first);
-  return true;
+  return world.load_scene_now(scenes::kLevelScene);
 }
 
 bool Session::frame(float dt) {

@@ -22,7 +22,7 @@ class Session {
   // `frames`: a frame limit that replaces --frames (0: keep it).
   Session(Runtime& runtime, std::FILE* out, bool until_quit = false, long frames = 0);
 
-  // Loads the first scene; false (with the fault logged) when its file is broken.
+  // Builds the first scene; false (the error logged) when it cannot be built.
   bool begin();
   // One frame of dt real seconds; false once the run should stop.
   bool frame(float dt);

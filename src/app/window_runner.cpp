@@ -71,7 +71,10 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
   Screen::set_size(context->width(), context->height());
 
   Session session(runtime, out, /*until_quit=*/true);
-  if (!session.begin()) return 1;
+  if (!session.begin()) {
+    renderer.shutdown();
+    return 1;
+  }
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
   while (running) {
@@ -115,7 +118,10 @@ int run_screenshot(Runtime& runtime, std::FILE* out) {
   Screen::set_size(w, h);
   const long target = o.frames > 0 ? o.frames : 120;
   Session session(runtime, out, false, target);
-  if (!session.begin()) return 1;
+  if (!session.begin()) {
+    renderer.shutdown();
+    return 1;
+  }
   const float dt = 1.0f / static_cast<float>(o.fps > 0 ? o.fps : 60);
   while (session.frame(dt)) {
   }

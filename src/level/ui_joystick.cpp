@@ -16,8 +16,8 @@ void UIJoystick::on_enable() {
   parentRect = game_object().get_component<platform::RectElement>();
 }
 
-void UIJoystick::fixed_update() {
-  // Floating placement. The stick's canvas is an overlay, so world x, y are screen pixels.
+void UIJoystick::place_under_new_fingers() {
+  // The stick's canvas is an overlay, so world x, y are screen pixels.
   const platform::Touches* touches = world().find_system<platform::Touches>();
   if (!touches) return;
   for (const platform::Touch& t : touches->touches())
@@ -25,6 +25,11 @@ void UIJoystick::fixed_update() {
 }
 
 void UIJoystick::update() {
+  // Floating placement, every frame: the pointer events after the updates
+  // then test the press against the stick already under the finger. In the
+  // physics step it missed the presses of frames that have none (one in six
+  // at 60 frames a second), which then steered from the old centre.
+  place_under_new_fingers();
   if (!inputmanager) inputmanager = world().find_object_of_type<InputManager>();
   if (!returnToStartPos) return;
   platform::RectElement* h = handle.get();

@@ -1,5 +1,6 @@
 #pragma once
-// The floating on-screen stick. It jumps under every new finger; dragging
+// The floating on-screen stick. It jumps under every new finger (in the frame
+// update, before the frame's pointer events, so on every frame); dragging
 // moves its handle off the centre and the direction of that offset goes to
 // the InputManager; on release the handle glides back, sending a zero
 // direction every frame until it is home.
@@ -23,7 +24,6 @@ class UIJoystick : public platform::Component, public platform::PointerHandler {
   bool Stop_JoyStick_During_Grab = false;  // presses, drags and releases are ignored while set
 
   void on_enable() override;
-  void fixed_update() override;
   void update() override;
 
   void on_pointer_down(const platform::PointerEvent& e) override;
@@ -39,4 +39,5 @@ class UIJoystick : public platform::Component, public platform::PointerHandler {
   // Puts the handle under the pointer, no further than radius; the offset.
   platform::Vec2 clamped_offset(const platform::PointerEvent& e);
   void send(platform::Vec2 offset);
+  void place_under_new_fingers();
 };

@@ -27,11 +27,15 @@ std::string scene_path(const std::string& assets_dir, const std::string& name) {
 void register_game_scenes(platform::World& world, const std::string& assets_dir) {
   for (const std::string& name : scene_names(assets_dir)) {
     std::string path = scene_path(assets_dir, name);
-    world.register_scene(name, [path](platform::World& w) {
-      // Every sound is made before the scene runs, so none is synthesized mid-level.
-      platform::ClipLibrary::shared().preload();
-      if (std::string error = platform::build_scene_file(w, path); !error.empty()) platform::log_error(error);
-    });
+    world.register_scene(
+        name,
+        [path](platform::World& w) {
+          // Every sound is made before the scene runs, so none is synthesized mid-level.
+          platform::ClipLibrary::shared().preload();
+          if (std::string error = platform::build_scene_file(w, path); !error.empty()) platform::log_error(error);
+        },
+        // Checked before the running scene is torn down, so a broken file keeps it.
+        [path] { return platform::check_scene_file(path); });
   }
 }
 

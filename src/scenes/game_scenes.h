@@ -14,8 +14,8 @@ inline constexpr const char* kLevelScene = "1";
 std::vector<std::string> scene_names(const std::string& assets_dir);
 std::string scene_path(const std::string& assets_dir, const std::string& name);
 
-// Registers every scene file with the World. A file that fails its check
-// logs the fault and builds nothing.
+// Registers every scene file with the World. Each is checked whole before a
+// load tears the running scene down; a broken one keeps it and logs the fault.
 void register_game_scenes(platform::World& world, const std::string& assets_dir);
 
 }  // namespace scenes

@@ -234,72 +234,111 @@ TEST(Joystick, FindsTheDispatcherItselfAndWithoutOneSendsNothing) {
   EXPECT_EQ(s.stick->inputmanager.get(), input);
 }
 
-TEST(Joystick, FollowsEachNewFingerInThePhysicsStep) {
-  StickScene s;
-  Touches& t = Touches::of(s.world);
-  t.press(0, {500, 900});
-  s.steps(1);
-  expect_near(s.s.centre(), {500, 900});
-  t.move(0, {520, 900});
-  s.steps(1);
-  expect_near(s.s.centre(), {500, 900});  // a moving finger does not drag the stick along
-  t.release(0);
-  s.steps(1);
+// The frame times a player has: one physics step a frame, and 60 frames a
+// second, where one frame in six has no physics step.
+const float kFrameTimes[] = {test::SquadFixture::kStep, 1.0f / 60};
 
-  // Two fingers down in one step: the one listed last wins.
-  t.press(3, {100, 100});
-  t.press(4, {600, 1000});
-  s.steps(1);
-  expect_near(s.s.centre(), {600, 1000});
+TEST(Joystick, FollowsEachNewFinger) {
+  for (float dt : kFrameTimes) {
+    SCOPED_TRACE(dt);
+    StickScene s;
+    Touches& t = Touches::of(s.world);
+    t.press(0, {500, 900});
+    s.frames(1, dt);
+    expect_near(s.s.centre(), {500, 900});
+    t.move(0, {520, 900});
+    s.frames(1, dt);
+    expect_near(s.s.centre(), {500, 900});  // a moving finger does not drag the stick along
+    t.release(0);
+    s.frames(1, dt);
+
+    // Two fingers down in one frame: the one listed last wins.
+    t.press(3, {100, 100});
+    t.press(4, {600, 1000});
+    s.frames(1, dt);
+    expect_near(s.s.centre(), {600, 1000});
+  }
+}
+
+// Each press lands on the stick's centre, on frames with a physics step and
+// on those without: the handle stays centred and the direction sent is none.
+TEST(Joystick, EveryPressMovesTheStickUnderTheFingerBeforeItIsPressed) {
+  for (float dt : kFrameTimes) {
+    StickScene s;
+    Touches& t = Touches::of(s.world);
+    for (int i = 0; i < 12; ++i) {  // two rounds of the six-frame cycle of 1/60 s frames
+      SCOPED_TRACE(testing::Message() << "dt " << dt << ", press " << i);
+      const Vec2 at{300.0f + 25 * i, 500.0f + 10 * i};
+      s.heard->dirs.clear();
+      t.press(0, at);
+      s.frames(1, dt);
+      expect_near(s.s.centre(), at);
+      expect_near(s.s.offset(), {});
+      ASSERT_FALSE(s.heard->dirs.empty()) << "the press reached the stick";
+      EXPECT_EQ(s.heard->dirs.back(), Vec2{});
+      t.release(0);
+      s.frames(1, dt);
+    }
+  }
 }
 
 TEST(Joystick, WhileGrabbingIsStoppedFingersMoveTheStickButNotTheHandle) {
-  StickScene s;
-  s.s.stick->Stop_JoyStick_During_Grab = true;
-  Touches& t = Touches::of(s.world);
-  t.press(0, {500, 900});
-  s.steps(1);
-  t.move(0, {560, 940});
-  s.steps(1);
-  EXPECT_FALSE(s.s.stick->returnToStartPos);
-  t.release(0);
-  s.steps(1);
-  expect_near(s.s.centre(), {500, 900});
-  EXPECT_EQ(s.s.offset(), Vec2{});
-  EXPECT_TRUE(s.heard->dirs.empty());
-  EXPECT_FALSE(s.s.stick->returnToStartPos) << "the release is ignored too";
+  for (float dt : kFrameTimes) {
+    SCOPED_TRACE(dt);
+    StickScene s;
+    s.s.stick->Stop_JoyStick_During_Grab = true;
+    Touches& t = Touches::of(s.world);
+    t.press(0, {500, 900});
+    s.frames(1, dt);
+    t.move(0, {560, 940});
+    s.frames(1, dt);
+    EXPECT_FALSE(s.s.stick->returnToStartPos);
+    t.release(0);
+    s.frames(1, dt);
+    expect_near(s.s.centre(), {500, 900});
+    EXPECT_EQ(s.s.offset(), Vec2{});
+    EXPECT_TRUE(s.heard->dirs.empty());
+    EXPECT_FALSE(s.s.stick->returnToStartPos) << "the release is ignored too";
+  }
 }
 
 TEST(JoystickEndToEnd, AFingerOnTheScreenSteersTheRunningCharacter) {
-  test::SquadFixture f;
-  test::Squad squad = test::make_squad(f);
-  test::Stick stick = test::make_stick(f);
-  game_starter::CanStartGame = true;
-  Touches& t = Touches::of(f.world);
-  f.steps(5);
-  EXPECT_NEAR(squad.character->transform().position().x, 0, 1e-5f);
+  for (float dt : kFrameTimes) {
+    SCOPED_TRACE(dt);
+    test::SquadFixture f;
+    test::Squad squad = test::make_squad(f);
+    test::Stick stick = test::make_stick(f);
+    game_starter::CanStartGame = true;
+    Touches& t = Touches::of(f.world);
+    f.frames(5, dt);
+    EXPECT_NEAR(squad.character->transform().position().x, 0, 1e-5f);
 
-  t.press(0, {400, 700});  // anywhere: the stick comes to the finger
-  f.steps(1);
-  expect_near(stick.centre(), {400, 700});
-  t.move(0, {340, 700});  // 60 px left
-  f.steps(1);
-  expect_near(stick.offset(), {-60, 0});
-  expect_near(squad.movement->inputDirection, {-1, 0});
+    t.press(0, {400, 700});  // anywhere: the stick comes to the finger
+    f.frames(1, dt);
+    expect_near(stick.centre(), {400, 700});
+    t.move(0, {340, 700});  // 60 px left
+    f.frames(1, dt);
+    expect_near(stick.offset(), {-60, 0});
+    expect_near(squad.movement->inputDirection, {-1, 0});
 
-  const float x0 = squad.character->transform().position().x;
-  f.steps(50);  // one second, finger held still
-  EXPECT_NEAR(squad.character->transform().position().x - x0, -4.2f, 1e-3f);
+    // One second, finger held still: full left for every physics step in it.
+    const float x0 = squad.character->transform().position().x;
+    const double t0 = f.world.time().fixed_time;
+    f.seconds(1, dt);
+    const double stepped = f.world.time().fixed_time - t0;
+    EXPECT_NEAR(stepped, 1.0, 0.021);
+    EXPECT_NEAR(squad.character->transform().position().x - x0, -4.2f * stepped, 1e-3f);
 
-  t.release(0);
-  f.steps(1);
-  EXPECT_TRUE(stick.stick->returnToStartPos);
-  f.steps(1);
-  EXPECT_EQ(squad.movement->inputDirection, Vec2{});
-  const float x1 = squad.character->transform().position().x;
-  f.steps(25);
-  EXPECT_NEAR(squad.character->transform().position().x, x1, 1e-4f) << "released: straight ahead again";
-  EXPECT_EQ(f.warnings_and_errors(), 0);
+    t.release(0);
+    f.frames(1, dt);
+    EXPECT_TRUE(stick.stick->returnToStartPos);
+    f.frames(1, dt);
+    EXPECT_EQ(squad.movement->inputDirection, Vec2{});
+    const float x1 = squad.character->transform().position().x;
+    f.seconds(0.5f, dt);
+    EXPECT_NEAR(squad.character->transform().position().x, x1, 1e-4f) << "released: straight ahead again";
+    EXPECT_EQ(f.warnings_and_errors(), 0);
+  }
 }
 
 }  // namespace

@@ -33,9 +33,12 @@ class Component {
   virtual ~Component() = default;
 
   GameObject& game_object() const { return *owner_; }
+  // On an object yet (a component made by hand for a test may not be).
+  bool attached() const { return owner_ != nullptr; }
   Transform& transform() const;
   World& world() const;
   Ref<Component> ref() const { return Ref<Component>(this); }
+  Handle handle() const { return handle_; }
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
@@ -76,7 +79,8 @@ class Component {
   virtual uint32_t phases() const = 0;
   virtual std::unique_ptr<Component> clone() const = 0;
 
- public:
+ private:
+  // Owned by the World and the object: set as they attach, wake and destroy it.
   friend class World;
   friend class GameObject;
   GameObject* owner_ = nullptr;

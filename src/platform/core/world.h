@@ -34,9 +34,13 @@ struct AsyncLoad {
   float progress = 0;          // 0 .. 0.9 while loading, 1 when switched
   bool allow_activation = true;
   bool done = false;
+  bool failed = false;         // with done: the scene could not be built; the running one stays
 };
 
 using SceneBuilder = std::function<void(World&)>;
+// What is wrong with a scene (a broken scene file, say), asked before anything
+// of the running scene is torn down; empty when the scene can be built.
+using SceneCheck = std::function<std::string()>;
 
 // Wall seconds spent in each phase of step(), summed over the frames while
 // set with World::set_frame_timings(). Without it step() reads no clock.
@@ -128,16 +132,20 @@ class World {
   Random& random() { return random_; }
 
   // --- scenes ---
-  void register_scene(std::string name, SceneBuilder builder);
+  // Every load of the scene runs `check` first: on an error it is logged
+  // and the running scene stays, untouched.
+  void register_scene(std::string name, SceneBuilder builder, SceneCheck check = {});
   bool has_scene(std::string_view name) const;
   // Replaces the active scene at the end of this frame.
   void load_scene(std::string_view name);
-  // Progress up to 0.9 over frames, held there until allow_activation, then switched.
+  // Progress up to 0.9 over frames, held there until allow_activation, then
+  // switched; a scene that cannot be built ends it with `failed`.
   std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
   const std::string& active_scene_name() const { return active_scene_; }
   int active_scene_id() const { return scene_serial_; }
-  // Builds a scene now (used at start-up, before the first frame).
-  void load_scene_now(std::string_view name);
+  // Builds a scene now (used at start-up, before the first frame). False when
+  // it is not registered or its check fails.
+  bool load_scene_now(std::string_view name);
 
   // --- systems ---
   template <class T>
@@ -181,7 +189,11 @@ class World {
   uint64_t component_serial() const { return component_serial_; }
   size_t routine_count() const { return routines_.size(); }
 
-  // Called by GameObject/Component.
+ private:
+  // Reached through GameObject and Component (set_active, add_component,
+  // set_enabled, invoke, start_routine, ...), never called directly.
+  friend class GameObject;
+  friend class Component;
   void on_component_attached(Component* c);
   void set_object_active(GameObject* o, bool on);
   void set_component_enabled(Component* c, bool on);
@@ -192,7 +204,6 @@ class World {
   void cancel_invoke(const Component* c, std::string_view method);  // empty: all
   bool is_invoking(const Component* c, std::string_view method) const;
 
- private:
   struct ObjectSlot {
     std::unique_ptr<GameObject> obj;
     uint32_t generation = 1;
@@ -266,7 +277,7 @@ class World {
   void flush_destroys();
   void destroy_now(GameObject* o);
   void destroy_component_now(Component* c);
-  void switch_scene(const std::string& name);
+  bool switch_scene(const std::string& name);  // false: not switched
   void build_scene(const std::string& name);
   void compact_lists();
   using HandleMap = std::vector<std::pair<Handle, Handle>>;
@@ -298,6 +309,7 @@ class World {
   struct SceneEntry {
     std::string name;
     SceneBuilder builder;
+    SceneCheck check;
   };
   std::vector<SceneEntry> scenes_;
   std::string active_scene_;

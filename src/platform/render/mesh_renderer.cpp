@@ -35,7 +35,7 @@ void MeshRenderer::set_texture_offset(int index, std::string_view property, Vec2
   }
   if (warned_index_) return;  // called every frame by scrolling textures: say it once
   warned_index_ = true;
-  std::string where = owner_ ? game_object().name() : std::string("(unattached)");
+  std::string where = attached() ? game_object().name() : std::string("(unattached)");
   log_warning("MeshRenderer on \"" + where + "\": no material " + std::to_string(index) + " (it has " +
               std::to_string(materials.size()) + ")");
 }

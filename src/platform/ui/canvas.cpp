@@ -23,14 +23,14 @@ Camera* Canvas::render_camera() const {
 }
 
 bool Canvas::is_root() const {
-  if (!owner_) return true;
+  if (!attached()) return true;
   for (const GameObject* p = game_object().parent(); p; p = p->parent())
     if (p->get_component<Canvas>()) return false;
   return true;
 }
 
 void Canvas::refresh() {
-  if (!owner_ || !is_root()) return;
+  if (!attached() || !is_root()) return;
   Transform& t = transform();
   float s = pixel_scale();
   float world_scale = s;

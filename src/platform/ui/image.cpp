@@ -9,7 +9,7 @@ namespace platform {
 
 void Image::set_fill_amount(float amount) {
   if (std::isnan(amount)) {
-    log_warning("Image on \"" + (owner_ ? game_object().name() : std::string("(unattached)")) +
+    log_warning("Image on \"" + (attached() ? game_object().name() : std::string("(unattached)")) +
                 "\": fill amount is not a number; kept " + std::to_string(fill_amount_));
     return;
   }

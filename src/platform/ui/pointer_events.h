@@ -1,7 +1,7 @@
 #pragma once
 // Turns this frame's touches into pointer events on interface elements,
 // after the physics steps and frame updates: a component that moves an
-// element under a new touch in its physics step (a floating stick) has it
+// element under a new touch in its frame update (a floating stick) has it
 // under the finger when the press is tested, and a handler's reply to a press
 // is not overwritten by its own frame update until the next frame. A touch that begins goes to the
 // topmost element under it that is a raycast target on an active object and

@@ -26,7 +26,7 @@ const RectElement::Around& RectElement::around() const {
 }
 
 bool RectElement::parent_area(Rect& out) const {
-  if (!owner_) return false;
+  if (!attached()) return false;
   if (!game_object().parent()) return false;
   const Around& a = around();
   if (a.parent_canvas && a.parent_canvas->is_root()) {
@@ -41,7 +41,7 @@ bool RectElement::parent_area(Rect& out) const {
 }
 
 Vec2 RectElement::size() const {
-  if (owner_)
+  if (attached())
     if (Canvas* c = around().own_canvas; c && c->is_root()) return c->size();
   Rect pa;
   if (!parent_area(pa)) return size_delta;
@@ -56,28 +56,28 @@ void RectElement::set_size(Vec2 s) {
 }
 
 Rect RectElement::rect_in(const Rect* pa) const {
-  if (owner_)
+  if (attached())
     if (Canvas* c = around().own_canvas; c && c->is_root()) return c->rect();
   return layout_local_rect(pa ? layout_size(pa->size(), anchor_min, anchor_max, size_delta) : size_delta, pivot);
 }
 
 Rect RectElement::rect() const {
-  if (owner_)
+  if (attached())
     if (Canvas* c = around().own_canvas; c && c->is_root()) return c->rect();
   Rect pa;
-  const bool has = owner_ && parent_area(pa);
+  const bool has = attached() && parent_area(pa);
   return rect_in(has ? &pa : nullptr);
 }
 
 void RectElement::apply_layout() const {
-  if (!owner_) return;
+  if (!attached()) return;
   Canvas* own = around().own_canvas;
   Rect pa;
   place_in(!(own && own->is_root()) && parent_area(pa) ? &pa : nullptr);
 }
 
 Rect RectElement::layout_in(const Rect* parent_area) const {
-  if (!owner_) return rect_in(parent_area);
+  if (!attached()) return rect_in(parent_area);
   place_in(parent_area);
   return rect_in(parent_area);
 }
@@ -110,7 +110,7 @@ void RectElement::place_in(const Rect* pa) const {
 }
 
 void RectElement::sync() const {
-  if (!owner_) return;
+  if (!attached()) return;
   if (RectElement* p = parent_element()) {
     p->sync();
   } else if (Canvas* c = canvas()) {
@@ -121,21 +121,21 @@ void RectElement::sync() const {
 
 Vec2 RectElement::anchored_position() const {
   apply_layout();
-  if (!owner_) return {};
+  if (!attached()) return {};
   Vec3 lp = game_object().transform().local_position();
   return {lp.x - applied_reference_.x, lp.y - applied_reference_.y};
 }
 
 void RectElement::set_anchored_position(Vec2 v) {
   apply_layout();
-  if (!owner_) return;
+  if (!attached()) return;
   Transform& t = game_object().transform();
   Vec3 lp = t.local_position();
   t.set_local_position({applied_reference_.x + v.x, applied_reference_.y + v.y, lp.z});
 }
 
 Canvas* RectElement::canvas() const {
-  if (!owner_) return nullptr;
+  if (!attached()) return nullptr;
   Canvas* found = nullptr;
   for (const GameObject* o = &game_object(); o; o = o->parent())
     if (Canvas* c = o->get_component<Canvas>()) found = c;
@@ -143,7 +143,7 @@ Canvas* RectElement::canvas() const {
 }
 
 RectElement* RectElement::parent_element() const {
-  if (!owner_) return nullptr;
+  if (!attached()) return nullptr;
   GameObject* p = game_object().parent();
   return p ? p->get_component<RectElement>() : nullptr;
 }
@@ -200,10 +200,10 @@ void RectElement::reflect(Fields& f) {
   f("raycast_target", raycast_target);
   if (f.scene_data()) {
     // Set after the anchors above, so it is measured from them.
-    Vec2 offset = owner_ ? anchored_position() : Vec2{};
+    Vec2 offset = attached() ? anchored_position() : Vec2{};
     const Vec2 before = offset;
     f("offset", offset);
-    if (owner_ && (offset.x != before.x || offset.y != before.y)) set_anchored_position(offset);
+    if (attached() && (offset.x != before.x || offset.y != before.y)) set_anchored_position(offset);
   }
 }
 

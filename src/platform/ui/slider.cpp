@@ -21,7 +21,7 @@ void Slider::set_value_without_notify(float v) { set(v, false); }
 
 void Slider::set(float v, bool notify) {
   if (std::isnan(v)) {
-    log_warning("Slider on \"" + (owner_ ? game_object().name() : std::string("(unattached)")) +
+    log_warning("Slider on \"" + (attached() ? game_object().name() : std::string("(unattached)")) +
                 "\": value is not a number; kept " + std::to_string(value()));
     return;
   }
@@ -30,7 +30,7 @@ void Slider::set(float v, bool notify) {
   update_visuals();
   if (!notify || value_ == before) return;
   float now = value_;
-  std::string_view who = owner_ ? std::string_view(game_object().name()) : std::string_view("Slider");
+  std::string_view who = attached() ? std::string_view(game_object().name()) : std::string_view("Slider");
   for (const SceneBinding& b : on_value_changed) {
     if (b.pass_value)
       b.call(Value(now), who);
@@ -52,7 +52,7 @@ void Slider::set_from_pointer(const PointerEvent& e) {
   // Along the slide area's rectangle: the handle's parent when there is a handle.
   const RectElement* area = nullptr;
   if (RectElement* h = handle_rect.get()) area = h->parent_element();
-  if (!area && owner_) area = game_object().get_component<RectElement>();
+  if (!area && attached()) area = game_object().get_component<RectElement>();
   if (!area) return;
   Vec2 local;
   if (!screen_point_to_local_point_in_rectangle(*area, e.position, e.press_camera, local)) return;

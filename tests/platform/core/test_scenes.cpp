@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,113 @@ TEST(Scenes, UnknownSceneIsLoggedAndIgnored) {
   f.frames(1);
   EXPECT_EQ(f.world.active_scene_name(), "a");
   EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// The three ways to change scene, as a broken scene meets them.
+enum class Load { AtEndOfFrame, Async, Now };
+const Load kLoads[] = {Load::AtEndOfFrame, Load::Async, Load::Now};
+const char* name_of(Load l) { return l == Load::AtEndOfFrame ? "load_scene" : l == Load::Async ? "async" : "now"; }
+
+// Loads `scene` the given way and runs the frame it takes. Whether it switched.
+bool load(SceneFixture& f, Load how, const char* scene, std::shared_ptr<AsyncLoad>* op = nullptr) {
+  switch (how) {
+    case Load::AtEndOfFrame:
+      f.world.load_scene(scene);
+      f.frames(1);
+      return f.world.active_scene_name() == scene;
+    case Load::Async: {
+      auto started = f.world.load_scene_async(scene);
+      f.frames(5);  // 0.3 a frame to 0.9, then the switch
+      EXPECT_TRUE(started->done);
+      if (op) *op = started;
+      return !started->failed;
+    }
+    case Load::Now: return f.world.load_scene_now(scene);
+  }
+  return false;
+}
+
+// A scene whose check finds it broken never touches the running one: no
+// object of it is disabled or destroyed, its references hold, it goes on
+// updating; the error is logged and the caller told.
+TEST(Scenes, ASceneThatFailsItsCheckLeavesTheRunningSceneUntouched) {
+  for (Load how : kLoads) {
+    SCOPED_TRACE(name_of(how));
+    SceneFixture f;
+    bool built = false;
+    f.world.register_scene(
+        "broken", [&](World&) { built = true; }, [] { return std::string("line 3: no such component \"Foo\""); });
+    ScopedLogCapture log;
+    GameObject* in_a = f.world.find("in_a");
+    Ref<GameObject> ref(in_a);
+    auto* rec = in_a->get_component<test::Recorder>();
+    const int updates = rec->updates;
+    const int serial = f.world.active_scene_id();
+    std::shared_ptr<AsyncLoad> op;
+
+    EXPECT_FALSE(load(f, how, "broken", &op));
+    EXPECT_FALSE(built);
+    EXPECT_EQ(f.world.active_scene_name(), "a");
+    EXPECT_EQ(f.world.active_scene_id(), serial);
+    EXPECT_EQ(ref.get(), in_a);
+    EXPECT_TRUE(in_a->active_in_hierarchy());
+    EXPECT_TRUE(calls().empty()) << calls().front();
+    f.frames(1);
+    EXPECT_GT(rec->updates, updates) << "still running";
+    if (op) {
+      EXPECT_TRUE(op->failed);
+      EXPECT_LT(op->progress, 1.0f);
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log.lines()[0].text.find("\"broken\" cannot be built: line 3: no such component \"Foo\""),
+              std::string::npos)
+        << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("staying in \"a\""), std::string::npos);
+  }
+}
+
+// The check is asked on every load, while the old scene is still whole; once
+// it finds nothing wrong the scene is built as any other.
+TEST(Scenes, TheCheckRunsBeforeTheTeardownOnEveryLoad) {
+  for (Load how : kLoads) {
+    SCOPED_TRACE(name_of(how));
+    SceneFixture f;
+    std::string problem = "unreadable";
+    std::vector<bool> old_scene_whole;
+    f.world.register_scene(
+        "c", [](World& w) { w.create_object("in_c"); },
+        [&] {
+          old_scene_whole.push_back(f.world.find("in_a") != nullptr && calls().empty());
+          return problem;
+        });
+    ScopedLogCapture log;
+    EXPECT_FALSE(load(f, how, "c"));
+    problem.clear();  // the file was fixed
+    EXPECT_TRUE(load(f, how, "c"));
+    EXPECT_EQ(f.world.active_scene_name(), "c");
+    EXPECT_NE(f.world.find("in_c"), nullptr);
+    EXPECT_EQ(f.world.find("in_a"), nullptr);
+    EXPECT_EQ(old_scene_whole, (std::vector<bool>{true, true}));
+    EXPECT_EQ(log.lines().size(), 1u) << "only the failed load logs";
+  }
+}
+
+// Not registered at all fails the same way (an async load used to report it done and switched).
+TEST(Scenes, AnUnknownSceneFailsEveryKindOfLoad) {
+  for (Load how : kLoads) {
+    SCOPED_TRACE(name_of(how));
+    SceneFixture f;
+    ScopedLogCapture log;
+    std::shared_ptr<AsyncLoad> op;
+    EXPECT_FALSE(load(f, how, "nope", &op));
+    if (op) {
+      EXPECT_TRUE(op->failed);
+    }
+    EXPECT_EQ(f.world.active_scene_name(), "a");
+    EXPECT_NE(f.world.find("in_a"), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+  }
 }
 
 TEST(Scenes, ReloadRebuildsTheSameScene) {

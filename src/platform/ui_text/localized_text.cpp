@@ -1,4 +1,4 @@
-#include "platform/services/localized_text.h"
+#include "platform/ui_text/localized_text.h"
 
 #include "platform/core/log.h"
 #include "platform/services/localization.h"

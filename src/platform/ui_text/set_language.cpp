@@ -1,4 +1,4 @@
-#include "platform/services/set_language.h"
+#include "platform/ui_text/set_language.h"
 
 #include "platform/core/log.h"
 #include "platform/services/localization.h"

@@ -1,0 +1,192 @@
+// Lifecycle walks: waking, enabling and disabling trees of objects, starts,
+// the per-frame phases, and the teardown order of a destroyed tree.
+#include <algorithm>
+
+#include "platform/core/world.h"
+#include "platform/core/world_scratch.h"
+
+namespace platform {
+
+using detail::g_scratch;
+using detail::ScratchGuard;
+
+void World::wake_component(Component* c) {
+  GameObject* o = c->owner_;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    uint32_t ph = c->phases();
+    if (ph & kPhaseUpdate) phase_lists_[0].push_back(c);
+    if (ph & kPhaseLateUpdate) phase_lists_[1].push_back(c);
+    if (ph & kPhaseFixedUpdate) phase_lists_[2].push_back(c);
+    if (!pending_starts_.empty() && pending_starts_.back()->order_ > c->order_) pending_sorted_ = false;
+    pending_starts_.push_back(c);
+    c->awake();
+  }
+  if (c->enabled_ && !c->enabled_called_ && !c->destroyed_ && o->active_in_hierarchy_ && !o->dead_) {
+    c->enabled_called_ = true;
+    ++enable_count_;
+    c->on_enable();
+  }
+}
+
+void World::disable_component(Component* c) {
+  if (c->enabled_called_) {
+    c->enabled_called_ = false;
+    c->on_disable();
+  }
+}
+
+void World::refresh_hierarchy(GameObject* o, bool parent_active, std::vector<GameObject*>& became_active,
+                              std::vector<GameObject*>& became_inactive) {
+  bool now = parent_active && o->active_self_ && !o->destroy_pending_;
+  if (now == o->active_in_hierarchy_) return;
+  o->active_in_hierarchy_ = now;
+  (now ? became_active : became_inactive).push_back(o);
+  for (GameObject* c : o->children_) refresh_hierarchy(c, now, became_active, became_inactive);
+}
+
+void World::wake_tree(GameObject* root) {
+  // Mark the whole tree as part of the scene first, then activate top-down.
+  std::vector<GameObject*>& stack = g_scratch.acquire();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->in_scene_ = true;
+    for (GameObject* c : o->children_) stack.push_back(c);
+  }
+  g_scratch.release();
+  bool parent_active = !root->parent_ || root->parent_->active_in_hierarchy_;
+  ScratchGuard g;
+  refresh_hierarchy(root, parent_active, g.a, g.b);
+  for (size_t i = 0; i < g.a.size(); ++i) {
+    GameObject* o = g.a[i];
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      if (!o->active_in_hierarchy_) break;
+      wake_component(o->components_[k]);
+    }
+  }
+}
+
+void World::set_object_active(GameObject* o, bool on) {
+  o->active_self_ = on;
+  if (!o->in_scene_ || o->dead_) return;  // templates and objects still being built only keep the flag
+  bool parent_active = !o->parent_ || o->parent_->active_in_hierarchy_;
+  ScratchGuard g;
+  refresh_hierarchy(o, parent_active, g.a, g.b);
+  // Children first on the way down, so a parent's on_disable sees its children already off.
+  for (size_t i = g.b.size(); i-- > 0;) {
+    GameObject* x = g.b[i];
+    for (Component* c : x->components_) {
+      stop_routines_of(c);
+      disable_component(c);
+    }
+  }
+  for (size_t i = 0; i < g.a.size(); ++i) {
+    GameObject* x = g.a[i];
+    for (size_t k = 0; k < x->components_.size(); ++k) {
+      if (!x->active_in_hierarchy_) break;
+      wake_component(x->components_[k]);
+    }
+  }
+}
+
+void World::set_component_enabled(Component* c, bool on) {
+  if (c->enabled_ == on) return;
+  c->enabled_ = on;
+  GameObject* o = c->owner_;
+  if (!o->in_scene_ || !o->active_in_hierarchy_ || c->destroyed_) return;
+  if (on)
+    wake_component(c);
+  else
+    disable_component(c);
+}
+
+bool World::live_in_scene(const GameObject* o) const {
+  return o->in_scene_ && !o->template_ && !o->destroy_pending_ && !o->dead_;
+}
+
+bool World::live_in_scene(const Component* c) const {
+  const GameObject* o = c->owner_;
+  return !c->destroyed_ && live_in_scene(o) && o->active_in_hierarchy_;
+}
+
+void World::run_starts() {
+  // A component can only become ready to start by being enabled.
+  if (pending_starts_.empty() || starts_looked_at_ == enable_count_) return;
+  starts_looked_at_ = enable_count_;
+  if (!pending_sorted_)
+    std::sort(pending_starts_.begin(), pending_starts_.end(),
+              [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  pending_sorted_ = true;
+  for (size_t i = 0; i < pending_starts_.size(); ++i) {
+    Component* c = pending_starts_[i];
+    if (c->destroyed_ || c->started_ || !c->is_active_and_enabled()) continue;
+    c->started_ = true;
+    c->start();
+  }
+  std::erase_if(pending_starts_, [](const Component* c) { return c->destroyed_ || c->started_; });
+}
+
+void World::run_phase(uint32_t phase) {
+  auto& list = phase_lists_[phase == kPhaseUpdate ? 0 : phase == kPhaseLateUpdate ? 1 : 2];
+  size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->started_ || !c->is_active_and_enabled()) continue;
+    switch (phase) {
+      case kPhaseUpdate: c->update(); break;
+      case kPhaseLateUpdate: c->late_update(); break;
+      default: c->fixed_update(); break;
+    }
+  }
+}
+
+void World::destroy_component_now(Component* c) {
+  GameObject* o = c->owner_;
+  if (o->in_scene_ && o->active_in_hierarchy_) disable_component(c);
+  stop_routines_of(c);
+  cancel_invoke(c, {});
+  if (c->awoken_) c->on_destroy();
+  c->destroyed_ = true;
+}
+
+void World::destroy_now(GameObject* root) {
+  // Off first (children before parents), then gone.
+  std::vector<GameObject*>& order = g_scratch.acquire();
+  std::vector<GameObject*>& stack = g_scratch.acquire();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    for (GameObject* c : o->children_) stack.push_back(c);
+  }
+  for (size_t i = order.size(); i-- > 0;) {
+    GameObject* o = order[i];
+    if (o->in_scene_ && o->active_in_hierarchy_)
+      for (Component* c : o->components_) {
+        stop_routines_of(c);
+        disable_component(c);
+      }
+    o->active_in_hierarchy_ = false;
+  }
+  for (size_t i = order.size(); i-- > 0;) {
+    GameObject* o = order[i];
+    for (Component* c : o->components_) {
+      stop_routines_of(c);
+      cancel_invoke(c, {});
+      if (c->awoken_ && !c->destroyed_) c->on_destroy();
+      c->destroyed_ = true;
+    }
+    o->dead_ = true;
+  }
+  if (root->parent_) std::erase(root->parent_->children_, root);
+  root->parent_ = nullptr;
+  root->transform_.mark_changed();
+  g_scratch.release();
+  g_scratch.release();
+  structural_change_ = true;
+}
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#pragma once
+// Allowed: the game uses the engine.
+#include "platform/ui/widget.h"

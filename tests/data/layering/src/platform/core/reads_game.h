@@ -1,0 +1,3 @@
+#pragma once
+// Engine code reaching into the game: refused.
+#include "level/game.h"
