@@ -388,4 +388,15 @@ class Signal {
   std::shared_ptr<State> state_;
 };
 
+// The signal for a handler signature: SignalFor<void(Vec2 dir, bool tap)> is
+// Signal<Vec2, bool>, so an event can be declared from its handler type.
+template <class Handler>
+struct SignalForHandler;
+template <class... Args>
+struct SignalForHandler<void(Args...)> {
+  using type = Signal<Args...>;
+};
+template <class Handler>
+using SignalFor = typename SignalForHandler<Handler>::type;
+
 }  // namespace platform
