@@ -6,7 +6,6 @@
 
 #include "platform/core/log.h"
 #include "platform/ui/image.h"
-#include "platform/ui/listeners.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -83,7 +82,7 @@ TEST(Slider, ClampsRoundsAndNotifiesOnChange) {
   s.min_value = 0;
   s.max_value = 10;
   std::vector<float> heard;
-  s.add_listener([&](float v) { heard.push_back(v); });
+  s.value_changed.connect([&](float v) { heard.push_back(v); });
 
   struct Step {
     float set;
@@ -123,36 +122,10 @@ TEST(Slider, ClampsRoundsAndNotifiesOnChange) {
   EXPECT_EQ(s.value(), 8);
   EXPECT_TRUE(logged(log, "value is not a number"));
 
-  s.remove_all_listeners();
+  s.value_changed.clear();
   heard.clear();
   s.set_value(3);
   EXPECT_TRUE(heard.empty());
-}
-
-TEST(Listeners, ChangesWhileRunning) {
-  Listeners<int> l;
-  std::vector<int> calls;
-  l.add([&](int v) { calls.push_back(v); });
-  l.add([&](int v) {
-    calls.push_back(v * 10);
-    l.add([&](int v2) { calls.push_back(v2 * 100); });  // waits for the next call
-  });
-  l.invoke(1);
-  EXPECT_EQ(calls, (std::vector<int>{1, 10}));
-
-  Listeners<int> m;
-  calls.clear();
-  m.add([&](int) {
-    calls.push_back(1);
-    m.remove_all();  // the rest of this call is skipped too
-  });
-  m.add([&](int) { calls.push_back(2); });
-  m.invoke(0);
-  m.invoke(0);
-  EXPECT_EQ(calls, (std::vector<int>{1}));
-
-  Listeners<int> copy(l);
-  EXPECT_TRUE(copy.empty()) << "a copied widget does not inherit code listeners";
 }
 
 }  // namespace
