@@ -181,13 +181,13 @@ class Signal {
     state_->tidy();
   }
 
-  // Subscribers not yet disconnected or found gone (a destroyed component
-  // counts until the next emit drops it).
+  // Subscribers still connected whose component, if any, is still there
+  // (a destroyed one is left out at once; the next emit drops it).
   size_t size() const {
     if (!state_) return 0;
     size_t n = 0;
     for (auto* list : {&state_->slots, &state_->pending})
-      for (const Slot& s : *list) n += s.id ? 1 : 0;
+      for (const Slot& s : *list) n += s.id && (s.owner.empty() || detail::live_component(s.owner)) ? 1 : 0;
     return n;
   }
   bool empty() const { return size() == 0; }
