@@ -159,7 +159,8 @@ void for_each_ad_listener_slot(AdNetworkEvents& e, T* target, Each&& each) {
 
 template <class T>
 void AdNetwork::connect_listener(T* target) {
-  for_each_ad_listener_slot(events, target, []<auto Method>(auto& signal, T* t) { signal.template connect<Method>(t); });
+  for_each_ad_listener_slot(events, target,
+                            []<auto Method>(auto& signal, T* t) { signal.template connect<Method>(t); });
 }
 
 template <class T>

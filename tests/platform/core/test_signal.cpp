@@ -1,5 +1,3 @@
-#include "platform/core/signal.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/signal.h"
 #include "platform/core/world.h"
 #include "recorder.h"
 #include "support/alloc_counter.h"
@@ -251,7 +250,8 @@ TEST(Signal, LargeCapturesWorkAndAreFreed) {
     Signal<const std::string&> sig;
     std::string big(200, 'x');
     std::array<char, 64> pad{};
-    sig.connect([counter, big, pad](const std::string& s) { *counter += static_cast<int>(s.size() + big.size()) + pad[0]; });
+    sig.connect(
+        [counter, big, pad](const std::string& s) { *counter += static_cast<int>(s.size() + big.size()) + pad[0]; });
     sig.emit("abc");
     EXPECT_EQ(*counter, 203);
     EXPECT_EQ(counter.use_count(), 2);
