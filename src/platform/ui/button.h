@@ -21,6 +21,17 @@ class Button : public Component, public PointerHandler {
   // Listeners added in code (clicked.connect<&Menu::play>(this)); clearing
   // it leaves the scene bindings. A cloned button starts without them.
   Signal<> clicked;
+  // Shorthands on `clicked`, in the toolkit's words.
+  template <class F>
+  Connection add_listener(F&& fn) {
+    return clicked.connect(std::forward<F>(fn));
+  }
+  template <auto Method, class T>
+  Connection add_listener(T* target) {
+    return clicked.connect<Method>(target);
+  }
+  void remove_all_listeners() { clicked.clear(); }
+  size_t listener_count() const { return clicked.size(); }
 
   // A click, as if pressed and released over the button; nothing when the
   // button is not interactable or not active.

@@ -40,6 +40,14 @@ class Slider : public Component, public PointerHandler {
   float normalized_value() const;
   void set_normalized_value(float t);
 
+  // Shorthands on `value_changed`.
+  template <class F>
+  Connection add_listener(F&& fn) {
+    return value_changed.connect(std::forward<F>(fn));
+  }
+  void remove_all_listeners() { value_changed.clear(); }
+  size_t listener_count() const { return value_changed.size(); }
+
   void on_pointer_down(const PointerEvent& e) override;
   void on_drag(const PointerEvent& e) override;
   void on_enable() override { update_visuals(); }

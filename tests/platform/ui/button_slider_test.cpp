@@ -32,7 +32,7 @@ class ButtonTest : public UiTest {
     wallet = wallet_object->add_component<Wallet>();
     GameObject* o = make_element(canvas_object, "buy", {0, 0}, {200, 100});
     button = o->add_component<Button>();
-    button->clicked.connect([this] { wallet->calls.push_back("listener"); });
+    button->add_listener([this] { wallet->calls.push_back("listener"); });
   }
   void bind(const char* method, Value arg = {}) {
     SceneBinding b;
@@ -58,7 +58,7 @@ TEST_F(ButtonTest, BindingCallsTheMethodByNameWithItsArgument) {
   tap({10, 10});
   EXPECT_EQ(wallet->calls, (std::vector<std::string>{"add_coins 50", "open_shop", "listener"}));
 
-  button->clicked.clear();
+  button->remove_all_listeners();
   tap({10, 10});
   EXPECT_EQ(wallet->calls.size(), 5u) << "the scene bindings stay";
   EXPECT_EQ(wallet->calls.back(), "open_shop");
@@ -124,7 +124,7 @@ TEST_F(ButtonTest, BadBindingsAreLoggedAndTheRestRuns) {
 TEST_F(ButtonTest, ComponentListenerGoneIsDroppedAndAClonedButtonKeepsNone) {
   GameObject* shop_object = world.create_object("shop");
   auto* shop = shop_object->add_component<Wallet>();
-  button->clicked.connect<&Wallet::open_shop>(shop);
+  button->add_listener<&Wallet::open_shop>(shop);
   GameObject* copy = world.instantiate(button->game_object(), canvas_object);
   copy->get_component<Button>()->click();
   EXPECT_TRUE(wallet->calls.empty());
@@ -169,7 +169,7 @@ class SliderTest : public UiTest {
     handle->add_component<Image>();
     slider->fill_rect = fr;
     slider->handle_rect = hr;
-    slider->value_changed.connect([this](float v) { heard.push_back(v); });
+    slider->add_listener([this](float v) { heard.push_back(v); });
   }
   Slider* slider = nullptr;
   std::vector<float> heard;

@@ -19,7 +19,7 @@ using FrameAllocationTest = UiTest;
 TEST_F(FrameAllocationTest, WarmInterfaceFramesDoNotAllocate) {
   int clicks = 0;
   GameObject* b = make_element(canvas_object, "button", {0, 300}, {200, 100});
-  b->add_component<Button>()->clicked.connect([&] { ++clicks; });
+  b->add_component<Button>()->add_listener([&] { ++clicks; });
   GameObject* s = make_element(canvas_object, "slider", {0, -300}, {200, 20});
   auto* slider = s->add_component<Slider>();
   GameObject* panel = make_element(canvas_object, "panel", {0, 0}, {300, 300});

@@ -82,7 +82,7 @@ TEST(Slider, ClampsRoundsAndNotifiesOnChange) {
   s.min_value = 0;
   s.max_value = 10;
   std::vector<float> heard;
-  s.value_changed.connect([&](float v) { heard.push_back(v); });
+  s.add_listener([&](float v) { heard.push_back(v); });
 
   struct Step {
     float set;
@@ -122,7 +122,7 @@ TEST(Slider, ClampsRoundsAndNotifiesOnChange) {
   EXPECT_EQ(s.value(), 8);
   EXPECT_TRUE(logged(log, "value is not a number"));
 
-  s.value_changed.clear();
+  s.remove_all_listeners();
   heard.clear();
   s.set_value(3);
   EXPECT_TRUE(heard.empty());
