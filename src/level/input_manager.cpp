@@ -7,7 +7,7 @@ platform::Vec2 normalize_direction(platform::Vec2 v) {
 }
 
 void InputManager::OnTouchScreenJoystickEvent(platform::Vec2 joystickDir) {
-  onDirectionInputEvent.raise(normalize_direction(joystickDir), false);
+  onDirectionInputEvent.emit(normalize_direction(joystickDir), false);
 }
 
 DM_STATICS(InputManager)

@@ -23,13 +23,13 @@ void set_all_active(const std::vector<platform::Ref<platform::GameObject>>& obje
 
 void MobPlayerMovement::on_enable() {
   rb = game_object().get_component<platform::Rigidbody>();
-  InputManager::onDirectionInputEvent.add<&MobPlayerMovement::OnDirectionInputEvent>(this);
-  InputManager::onInputEvent.add<&MobPlayerMovement::OnInputEvent>(this);
+  InputManager::onDirectionInputEvent.connect<&MobPlayerMovement::OnDirectionInputEvent>(this);
+  InputManager::onInputEvent.connect<&MobPlayerMovement::OnInputEvent>(this);
 }
 
 void MobPlayerMovement::on_disable() {
-  InputManager::onDirectionInputEvent.remove<&MobPlayerMovement::OnDirectionInputEvent>(this);
-  InputManager::onInputEvent.remove<&MobPlayerMovement::OnInputEvent>(this);
+  InputManager::onDirectionInputEvent.disconnect<&MobPlayerMovement::OnDirectionInputEvent>(this);
+  InputManager::onInputEvent.disconnect<&MobPlayerMovement::OnInputEvent>(this);
 }
 
 void MobPlayerMovement::start() { ads_obj = world().find_with_tag("ads_obj"); }

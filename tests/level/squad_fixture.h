@@ -66,8 +66,8 @@ class DirectionRecorder : public platform::Component {
   std::vector<bool> taps;
   std::vector<int>* order = nullptr;  // shared by several recorders: who heard first
   int id = 0;
-  void on_enable() override { InputManager::onDirectionInputEvent.add<&DirectionRecorder::heard>(this); }
-  void on_disable() override { InputManager::onDirectionInputEvent.remove<&DirectionRecorder::heard>(this); }
+  void on_enable() override { InputManager::onDirectionInputEvent.connect<&DirectionRecorder::heard>(this); }
+  void on_disable() override { InputManager::onDirectionInputEvent.disconnect<&DirectionRecorder::heard>(this); }
   void heard(platform::Vec2 d, bool tap) {
     dirs.push_back(d);
     taps.push_back(tap);

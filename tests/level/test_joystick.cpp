@@ -69,8 +69,8 @@ TEST(InputManager, ADirectionWithNoSubscriberIsDropped) {
 class Switcher : public Component {
   DM_COMPONENT(Switcher)
   Ref<GameObject> victim;
-  void on_enable() override { InputManager::onDirectionInputEvent.add<&Switcher::heard>(this); }
-  void on_disable() override { InputManager::onDirectionInputEvent.remove<&Switcher::heard>(this); }
+  void on_enable() override { InputManager::onDirectionInputEvent.connect<&Switcher::heard>(this); }
+  void on_disable() override { InputManager::onDirectionInputEvent.disconnect<&Switcher::heard>(this); }
   void heard(Vec2, bool) {
     if (victim) victim->set_active(false);
   }
@@ -88,29 +88,24 @@ TEST(InputManager, SubscribersThatGoAwayAreNotCalled) {
   s.world.destroy(&s.heard->game_object());
   s.steps(1);
   s.input->OnTouchScreenJoystickEvent({1, 0});
-  EXPECT_EQ(InputManager::onDirectionInputEvent.count(), 1) << "only the switcher is left";
+  EXPECT_EQ(InputManager::onDirectionInputEvent.size(), 1u) << "only the switcher is left";
   EXPECT_EQ(s.warnings_and_errors(), 0);
 }
 
-TEST(InputManager, AFullSubscriberListRefusesWithAWarning) {
+TEST(InputManager, EverySubscriberHearsAndADestroyedOneIsDropped) {
   test::SquadFixture f;
   std::vector<DirectionRecorder*> all;
-  for (int i = 0; i < InputEvent<InputManager::DirectionInputEventHandler>::kCapacity; ++i)
-    all.push_back(f.object("Listener")->add_component<DirectionRecorder>());
-  EXPECT_EQ(f.warnings_and_errors(), 0);
-  auto* extra = f.object("Extra")->add_component<DirectionRecorder>();
-  EXPECT_TRUE(f.log_has("no room"));
-  f.object("InputManager")->add_component<InputManager>()->OnTouchScreenJoystickEvent({1, 0});
-  EXPECT_TRUE(extra->dirs.empty());
-  EXPECT_EQ(all.back()->dirs.size(), 1u);
+  for (int i = 0; i < 40; ++i) all.push_back(f.object("Listener")->add_component<DirectionRecorder>());
+  auto* input = f.object("InputManager")->add_component<InputManager>();
+  input->OnTouchScreenJoystickEvent({1, 0});
+  for (DirectionRecorder* r : all) EXPECT_EQ(r->dirs.size(), 1u);
 
-  // A place freed by a destroyed subscriber is taken again.
   f.world.destroy(&all.front()->game_object());
   f.steps(1);
-  extra->game_object().set_active(false);
-  extra->game_object().set_active(true);
-  f.world.find_object_of_type<InputManager>()->OnTouchScreenJoystickEvent({0, 1});
-  EXPECT_EQ(extra->dirs.size(), 1u);
+  input->OnTouchScreenJoystickEvent({0, 1});
+  EXPECT_EQ(InputManager::onDirectionInputEvent.size(), all.size() - 1);
+  EXPECT_EQ(all.back()->dirs.size(), 2u);
+  EXPECT_EQ(f.warnings_and_errors(), 0);
 }
 
 TEST(InputManager, AnySceneSettingEndsInTouchModeBeforeTheFirstFrame) {

@@ -90,7 +90,7 @@ TEST(SquadMovement, ListensToTheStickOnlyWhileActive) {
   s.steer({-1, 0});
   EXPECT_EQ(s.squad.movement->inputDirection, (Vec2{1, 0}));
   s.squad.character->set_active(true);
-  EXPECT_EQ(InputManager::onDirectionInputEvent.count(), 1) << "subscribed once, not twice";
+  EXPECT_EQ(InputManager::onDirectionInputEvent.size(), 1u) << "subscribed once, not twice";
   s.steer({0, 0});
   EXPECT_EQ(s.squad.movement->inputDirection, Vec2{});
 }

@@ -1,17 +1,20 @@
 #pragma once
 // The video ad network as the game sees it: initialize once, load placements,
 // show them, a banner strip, and a consent metadata record. Every outcome
-// reaches the listener later, on the main thread, never inside the call that
-// asked for it.
+// is emitted later, on the main thread, never inside the call that asked for
+// it, on the network's signals (`events`); the placement says which request
+// it answers.
 //
-// Listeners are plain pointers the network keeps until the outcome is
-// delivered. An object that implements listeners and goes away first calls
-// forget(this), so nothing is delivered to it afterwards.
+// A component that implements listener interfaces connects itself once
+// (connect_listener(this)) and is held by handle: when it is destroyed its
+// subscriptions are dropped, so nothing owed to it is ever delivered to it.
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/core/signal.h"
 #include "platform/core/world.h"
 
 namespace platform {
@@ -63,6 +66,22 @@ class BannerListener {
   virtual void on_banner_hidden(const std::string& /*placement*/) {}
 };
 
+// Everything the network tells the game, one signal per outcome.
+struct AdNetworkEvents {
+  Signal<> initialization_complete;
+  Signal<AdInitError, const std::string&> initialization_failed;
+  Signal<const std::string&> ad_loaded;
+  Signal<const std::string&, AdLoadError, const std::string&> ad_failed_to_load;
+  Signal<const std::string&, AdShowError, const std::string&> show_failure;
+  Signal<const std::string&> show_start;
+  Signal<const std::string&> show_click;
+  Signal<const std::string&, AdShowCompletion> show_complete;
+  Signal<const std::string&> banner_loaded;
+  Signal<const std::string&, AdLoadError, const std::string&> banner_failed;
+  Signal<const std::string&> banner_shown;
+  Signal<const std::string&> banner_hidden;
+};
+
 // A named group of text entries handed to the network, e.g. category "gdpr",
 // entry "consent" = "true".
 class AdMetaData {
@@ -82,53 +101,76 @@ class AdNetwork {
  public:
   virtual ~AdNetwork() = default;
 
-  virtual void initialize(const std::string& game_id, bool test_mode, AdInitializationListener* listener) = 0;
+  AdNetworkEvents events;
+
+  // Connects target's methods of every listener interface it implements to
+  // the matching signals (a component by handle, anything else by address:
+  // that owner disconnects before it goes).
+  template <class T>
+  void connect_listener(T* target);
+  template <class T>
+  void disconnect_listener(T* target);
+
+  virtual void initialize(const std::string& game_id, bool test_mode) = 0;
   virtual bool is_initialized() const = 0;
   virtual void set_metadata(const AdMetaData& metadata) = 0;
 
-  virtual void load(const std::string& placement, AdLoadListener* listener) = 0;
+  virtual void load(const std::string& placement) = 0;
   // A loaded placement that has not been shown since.
   virtual bool is_ready(const std::string& placement) const = 0;
-  virtual void show(const std::string& placement, AdShowListener* listener) = 0;
+  virtual void show(const std::string& placement) = 0;
 
   virtual void banner_set_position(BannerAnchor anchor) = 0;
-  virtual void banner_load(const std::string& placement, BannerListener* listener = nullptr) = 0;
-  virtual void banner_show(const std::string& placement, BannerListener* listener = nullptr) = 0;
+  virtual void banner_load(const std::string& placement) = 0;
+  virtual void banner_show(const std::string& placement) = 0;
   // Hides the strip but keeps it loaded, so a later show needs no new load.
   virtual void banner_hide() = 0;
-
-  // Drops every outcome still owed to `obj`, whichever listener interfaces it
-  // implements.
-  template <class T>
-  void forget(const T* obj) {
-    forget_owner(dynamic_cast<const void*>(obj));
-  }
-  // `owner` is the address of the complete listener object.
-  virtual void forget_owner(const void* owner) = 0;
 
   // Delivers what is due by real time `real_now` (seconds). Networks that
   // deliver by other means ignore it.
   virtual void advance(double /*real_now*/) {}
 };
 
-// Drives the installed ad network from the frame, in real (unscaled) time, so
-// videos and delays run on while the game's time scale is 0.
-// Both networks queue outcomes with the listeners to tell; an owner that goes
-// away must not be called later, so its entries keep their place but lose
-// their listeners.
-template <class Pending>
-void forget_listeners_of(std::vector<Pending>& pending, const void* owner) {
-  if (!owner) return;
-  for (Pending& p : pending)
-    if (p.owner == owner) {
-      p.owner = nullptr;
-      p.init = nullptr;
-      p.load = nullptr;
-      p.show = nullptr;
-      p.banner = nullptr;
-    }
+// One walk over the listener interfaces for connect and disconnect: `each`
+// gets every (signal, member) pair that applies to T.
+template <class T, class Each>
+void for_each_ad_listener_slot(AdNetworkEvents& e, T* target, Each&& each) {
+  if constexpr (std::is_base_of_v<AdInitializationListener, T>) {
+    each.template operator()<&T::on_initialization_complete>(e.initialization_complete, target);
+    each.template operator()<&T::on_initialization_failed>(e.initialization_failed, target);
+  }
+  if constexpr (std::is_base_of_v<AdLoadListener, T>) {
+    each.template operator()<&T::on_ad_loaded>(e.ad_loaded, target);
+    each.template operator()<&T::on_ad_failed_to_load>(e.ad_failed_to_load, target);
+  }
+  if constexpr (std::is_base_of_v<AdShowListener, T>) {
+    each.template operator()<&T::on_show_failure>(e.show_failure, target);
+    each.template operator()<&T::on_show_start>(e.show_start, target);
+    each.template operator()<&T::on_show_click>(e.show_click, target);
+    each.template operator()<&T::on_show_complete>(e.show_complete, target);
+  }
+  if constexpr (std::is_base_of_v<BannerListener, T>) {
+    each.template operator()<&T::on_banner_loaded>(e.banner_loaded, target);
+    each.template operator()<&T::on_banner_failed>(e.banner_failed, target);
+    each.template operator()<&T::on_banner_shown>(e.banner_shown, target);
+    each.template operator()<&T::on_banner_hidden>(e.banner_hidden, target);
+  }
 }
 
+template <class T>
+void AdNetwork::connect_listener(T* target) {
+  for_each_ad_listener_slot(events, target,
+                            []<auto Method>(auto& signal, T* t) { signal.template connect<Method>(t); });
+}
+
+template <class T>
+void AdNetwork::disconnect_listener(T* target) {
+  for_each_ad_listener_slot(events, target,
+                            []<auto Method>(auto& signal, T* t) { signal.template disconnect<Method>(t); });
+}
+
+// Drives the installed ad network from the frame, in real (unscaled) time, so
+// videos and delays run on while the game's time scale is 0.
 class AdNetworkDriver : public System {
  public:
   void begin_frame(World& world) override;

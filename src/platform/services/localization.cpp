@@ -104,7 +104,7 @@ void Localization::load_text(std::string_view csv, std::string_view source) {
   log_info("localization: " + std::to_string(terms_.size()) + " terms in " + std::to_string(languages_.size()) +
            " languages from " + src);
   pick_language_after_load();
-  notify();
+  changed.emit();
 }
 
 void Localization::pick_language_after_load() {
@@ -144,7 +144,7 @@ bool Localization::set_language(std::string_view name) {
   current_ = languages_[static_cast<size_t>(idx)];
   log_info("localization: language is now " + current_);
   save_language();
-  notify();
+  changed.emit();
   return true;
 }
 
@@ -190,34 +190,6 @@ void Localization::save_language() const {
   if (!ok) {
     std::filesystem::remove(tmp, ec);
     log_warning("localization: cannot save the language to " + path + ": " + reason);
-  }
-}
-
-Localization::ListenerId Localization::add_change_listener(ChangeListener listener) {
-  ListenerId id = next_listener_++;
-  listeners_.push_back({id, std::move(listener)});
-  return id;
-}
-
-void Localization::remove_change_listener(ListenerId id) {
-  for (size_t i = 0; i < listeners_.size(); ++i)
-    if (listeners_[i].id == id) {
-      listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
-}
-
-void Localization::notify() {
-  // Listeners may add or remove listeners (texts activated or hidden by a
-  // language change): call by id, skipping any removed meanwhile.
-  std::vector<ListenerId> ids;
-  ids.reserve(listeners_.size());
-  for (const Listener& l : listeners_) ids.push_back(l.id);
-  for (ListenerId id : ids) {
-    ChangeListener fn;
-    for (const Listener& l : listeners_)
-      if (l.id == id) fn = l.fn;
-    if (fn) fn();
   }
 }
 

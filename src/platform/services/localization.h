@@ -4,20 +4,17 @@
 // row per term. The current language is chosen by name and kept between runs
 // in language.txt in the save directory. A term with no translation in the
 // current language shows as the term itself.
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/signal.h"
+
 namespace platform {
 
 class Localization {
  public:
-  using ChangeListener = std::function<void()>;
-  using ListenerId = uint64_t;  // 0 is never handed out
-
   // An empty save_dir keeps the language for this run only.
   explicit Localization(std::string save_dir = {});
 
@@ -36,9 +33,8 @@ class Localization {
   bool has_term(std::string_view term) const { return terms_.find(term) != terms_.end(); }
   size_t term_count() const { return terms_.size(); }
 
-  // Called after the current language (or the table) changes.
-  ListenerId add_change_listener(ChangeListener listener);
-  void remove_change_listener(ListenerId id);
+  // Emitted after the current language (or the table) changes.
+  Signal<> changed;
 
   std::string language_file() const;
 
@@ -47,19 +43,12 @@ class Localization {
   void save_language() const;
   std::string read_saved_language() const;
   int language_index(std::string_view name) const;
-  void notify();
 
   std::string save_dir_;
   std::vector<std::string> languages_;
   std::map<std::string, std::vector<std::string>, std::less<>> terms_;  // term -> one cell per language
   std::string current_;
   int current_index_ = -1;
-  struct Listener {
-    ListenerId id;
-    ChangeListener fn;
-  };
-  std::vector<Listener> listeners_;
-  ListenerId next_listener_ = 1;
 };
 
 }  // namespace platform

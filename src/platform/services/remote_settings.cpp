@@ -21,20 +21,6 @@ JsonRemoteSettings::JsonRemoteSettings(std::string address) : address_(std::move
 
 JsonRemoteSettings::~JsonRemoteSettings() { alive_.reset(); }
 
-FetchSubscription JsonRemoteSettings::subscribe(FetchHandler handler) {
-  FetchSubscription id = next_id_++;
-  subscribers_.push_back({id, std::move(handler)});
-  return id;
-}
-
-void JsonRemoteSettings::unsubscribe(FetchSubscription id) {
-  for (size_t i = 0; i < subscribers_.size(); ++i)
-    if (subscribers_[i].id == id) {
-      subscribers_.erase(subscribers_.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
-}
-
 void JsonRemoteSettings::fetch(const RemoteAttributes&, const RemoteAttributes&) {
   ++fetches_;
   std::weak_ptr<bool> alive = alive_;
@@ -43,14 +29,8 @@ void JsonRemoteSettings::fetch(const RemoteAttributes&, const RemoteAttributes&)
   WebRequests* web = services().web;
 
   if (has_scheme && web) {
-    auto req = web->get_text(address);
-    req->on_done([this, alive](WebRequest& r) {
-      if (alive.expired()) return;
-      if (r.failed())
-        complete({}, "cannot fetch " + r.url + ": " + r.error);
-      else
-        complete(r.text, {});
-    });
+    std::erase_if(requests_, [](const ScopedConnection& c) { return !c.connected(); });
+    requests_.push_back(web->get_text(address)->on_done<&JsonRemoteSettings::web_answered>(this));
     return;
   }
   // Without a web service only local files can be read; the answer still
@@ -62,6 +42,13 @@ void JsonRemoteSettings::fetch(const RemoteAttributes&, const RemoteAttributes&)
       return read_local(address.substr(kFilePrefix.size()));
     complete({}, "cannot fetch " + address + ": no web requests service");
   });
+}
+
+void JsonRemoteSettings::web_answered(WebRequest& r) {
+  if (r.failed())
+    complete({}, "cannot fetch " + r.url + ": " + r.error);
+  else
+    complete(r.text, {});
 }
 
 void JsonRemoteSettings::read_local(const std::string& path) {
@@ -97,18 +84,7 @@ void JsonRemoteSettings::complete(const std::string& text, const std::string& fe
   }
   ++completed_;
 
-  FetchResponse response{error.empty() ? FetchStatus::Success : FetchStatus::Failed, error};
-  // Handlers may subscribe or unsubscribe while we call them: walk a copy of
-  // the ids and skip anyone who left meanwhile.
-  std::vector<FetchSubscription> ids;
-  ids.reserve(subscribers_.size());
-  for (const Subscriber& s : subscribers_) ids.push_back(s.id);
-  for (FetchSubscription id : ids) {
-    FetchHandler handler;
-    for (const Subscriber& s : subscribers_)
-      if (s.id == id) handler = s.handler;
-    if (handler) handler(response);
-  }
+  fetch_completed.emit({error.empty() ? FetchStatus::Success : FetchStatus::Failed, error});
 }
 
 bool JsonRemoteSettings::has_key(std::string_view key) const { return config_.contains(key); }

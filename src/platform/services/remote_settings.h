@@ -1,10 +1,9 @@
 #pragma once
 // Settings fetched at start from outside the game. A fetch answers later, on
-// the main thread, to every subscriber; afterwards integers are read by key
+// the main thread, on `fetch_completed`; afterwards integers are read by key
 // from the fetched configuration. A fetch that fails still answers, and the
 // configuration then reads as empty (every read gives its default).
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,7 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/signal.h"
+
 namespace platform {
+
+class WebRequest;
 
 // Targeting attributes sent with a fetch; the game sends none.
 struct RemoteAttributes {
@@ -28,15 +31,14 @@ struct FetchResponse {
   std::string error;  // why it failed; empty on success
 };
 
-using FetchSubscription = uint64_t;  // 0 is never handed out
-
 class RemoteSettings {
  public:
-  using FetchHandler = std::function<void(const FetchResponse&)>;
   virtual ~RemoteSettings() = default;
 
-  virtual FetchSubscription subscribe(FetchHandler handler) = 0;
-  virtual void unsubscribe(FetchSubscription id) = 0;
+  // Every answer to a fetch, failed ones too. A component connects its
+  // handler by handle: fetch_completed.connect<&T::FetchCompleted>(this).
+  Signal<const FetchResponse&> fetch_completed;
+
   virtual void fetch(const RemoteAttributes& user, const RemoteAttributes& app) = 0;
   // Attribute records without fields stand for "no attributes".
   template <class User, class App>
@@ -58,8 +60,6 @@ class JsonRemoteSettings : public RemoteSettings {
   explicit JsonRemoteSettings(std::string address = "assets/remote_settings.json");
   ~JsonRemoteSettings() override;
 
-  FetchSubscription subscribe(FetchHandler handler) override;
-  void unsubscribe(FetchSubscription id) override;
   using RemoteSettings::fetch;
   void fetch(const RemoteAttributes& user, const RemoteAttributes& app) override;
   int get_int(std::string_view key, int def = 0) const override;
@@ -71,18 +71,16 @@ class JsonRemoteSettings : public RemoteSettings {
   int completed_count() const { return completed_; }
 
  private:
-  struct Subscriber {
-    FetchSubscription id;
-    FetchHandler handler;
-  };
   // Parses `text` into the configuration and tells every subscriber.
   void complete(const std::string& text, const std::string& error);
   void read_local(const std::string& path);
+  void web_answered(WebRequest& r);
 
   std::string address_;
   nlohmann::json config_ = nlohmann::json::object();
-  std::vector<Subscriber> subscribers_;
-  FetchSubscription next_id_ = 1;
+  // Requests still running; dropping them (with this object) means their
+  // answers are never delivered here.
+  std::vector<ScopedConnection> requests_;
   int fetches_ = 0;
   int completed_ = 0;
   // Jobs posted to the main thread check this before touching the object.

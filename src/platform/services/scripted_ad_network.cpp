@@ -2,13 +2,6 @@
 
 namespace platform {
 
-namespace {
-template <class T>
-const void* owner_of(T* listener) {
-  return listener ? dynamic_cast<const void*>(listener) : nullptr;
-}
-}  // namespace
-
 void ScriptedAdNetwork::queue_load(const std::string& placement, ScriptedLoad outcome) {
   loads_[placement].push_back(std::move(outcome));
 }
@@ -59,12 +52,11 @@ std::optional<std::string> ScriptedAdNetwork::metadata(std::string_view category
   return it->second;
 }
 
-void ScriptedAdNetwork::initialize(const std::string& game_id, bool test_mode, AdInitializationListener* listener) {
+void ScriptedAdNetwork::initialize(const std::string& game_id, bool test_mode) {
   record("initialize", {}, game_id);
   game_id_ = game_id;
   test_mode_ = test_mode;
-  Pending p{Pending::Init, {}, owner_of(listener)};
-  p.init = listener;
+  Pending p{Pending::Init, {}};
   if (init_failure_) {
     p.init_ok = false;
     p.init_error = init_failure_->first;
@@ -82,10 +74,9 @@ void ScriptedAdNetwork::set_metadata(const AdMetaData& metadata) {
   }
 }
 
-void ScriptedAdNetwork::load(const std::string& placement, AdLoadListener* listener) {
+void ScriptedAdNetwork::load(const std::string& placement) {
   record("load", placement);
-  Pending p{Pending::Load, placement, owner_of(listener)};
-  p.load = listener;
+  Pending p{Pending::Load, placement};
   p.load_outcome = next_load(placement);
   pending_.push_back(std::move(p));
 }
@@ -95,10 +86,9 @@ bool ScriptedAdNetwork::is_ready(const std::string& placement) const {
   return it != ready_.end() && it->second;
 }
 
-void ScriptedAdNetwork::show(const std::string& placement, AdShowListener* listener) {
+void ScriptedAdNetwork::show(const std::string& placement) {
   record("show", placement);
-  Pending p{Pending::Show, placement, owner_of(listener)};
-  p.show = listener;
+  Pending p{Pending::Show, placement};
   p.show_outcome = next_show(placement);
   if (!p.show_outcome.fails) ready_[placement] = false;
   pending_.push_back(std::move(p));
@@ -109,20 +99,18 @@ void ScriptedAdNetwork::banner_set_position(BannerAnchor anchor) {
   banner_anchor_ = anchor;
 }
 
-void ScriptedAdNetwork::banner_load(const std::string& placement, BannerListener* listener) {
+void ScriptedAdNetwork::banner_load(const std::string& placement) {
   record("banner_load", placement);
-  Pending p{Pending::BannerLoad, placement, owner_of(listener)};
-  p.banner = listener;
+  Pending p{Pending::BannerLoad, placement};
   p.load_outcome = next_load(placement);
   pending_.push_back(std::move(p));
 }
 
-void ScriptedAdNetwork::banner_show(const std::string& placement, BannerListener* listener) {
+void ScriptedAdNetwork::banner_show(const std::string& placement) {
   record("banner_show", placement);
   banner_visible_ = true;
   banner_placement_ = placement;
-  Pending p{Pending::BannerShow, placement, owner_of(listener)};
-  p.banner = listener;
+  Pending p{Pending::BannerShow, placement};
   pending_.push_back(std::move(p));
 }
 
@@ -131,15 +119,9 @@ void ScriptedAdNetwork::banner_hide() {
   banner_visible_ = false;
 }
 
-void ScriptedAdNetwork::forget_owner(const void* owner) {
-  if (!owner) return;
-  forget_listeners_of(pending_, owner);
-}
-
 int ScriptedAdNetwork::pump() {
   int delivered = 0;
-  // Taken one at a time from the front, so a forget() during a callback still
-  // reaches everything not yet delivered; callbacks' own calls go to the back
+  // Taken one at a time from the front; callbacks' own calls go to the back
   // and wait for the next pump.
   size_t batch = pending_.size();
   while (batch-- > 0) {
@@ -156,39 +138,35 @@ void ScriptedAdNetwork::deliver(Pending& p) {
     case Pending::Init:
       if (p.init_ok) {
         initialized_ = true;
-        if (p.init) p.init->on_initialization_complete();
-      } else if (p.init) {
-        p.init->on_initialization_failed(p.init_error, p.init_message);
+        events.initialization_complete.emit();
+      } else {
+        events.initialization_failed.emit(p.init_error, p.init_message);
       }
       return;
     case Pending::Load:
-    case Pending::BannerLoad:
-      if (p.load_outcome.fill) ready_[p.placement] = true;
-      if (p.kind == Pending::Load && p.load) {
-        if (p.load_outcome.fill)
-          p.load->on_ad_loaded(p.placement);
-        else
-          p.load->on_ad_failed_to_load(p.placement, p.load_outcome.error, p.load_outcome.message);
-      } else if (p.kind == Pending::BannerLoad && p.banner) {
-        if (p.load_outcome.fill)
-          p.banner->on_banner_loaded(p.placement);
-        else
-          p.banner->on_banner_failed(p.placement, p.load_outcome.error, p.load_outcome.message);
-      }
+    case Pending::BannerLoad: {
+      const ScriptedLoad& o = p.load_outcome;
+      if (o.fill) ready_[p.placement] = true;
+      const bool banner = p.kind == Pending::BannerLoad;
+      if (o.fill)
+        (banner ? events.banner_loaded : events.ad_loaded).emit(p.placement);
+      else
+        (banner ? events.banner_failed : events.ad_failed_to_load).emit(p.placement, o.error, o.message);
       return;
+    }
     case Pending::Show: {
       const ScriptedShow& o = p.show_outcome;
       if (o.fails) {
-        if (p.show) p.show->on_show_failure(p.placement, o.error, o.message);
+        events.show_failure.emit(p.placement, o.error, o.message);
         return;
       }
-      if (p.show) p.show->on_show_start(p.placement);
-      if (o.click && p.show) p.show->on_show_click(p.placement);
-      if (p.show) p.show->on_show_complete(p.placement, o.completion);
+      events.show_start.emit(p.placement);
+      if (o.click) events.show_click.emit(p.placement);
+      events.show_complete.emit(p.placement, o.completion);
       return;
     }
     case Pending::BannerShow:
-      if (p.banner) p.banner->on_banner_shown(p.placement);
+      events.banner_shown.emit(p.placement);
       return;
   }
 }

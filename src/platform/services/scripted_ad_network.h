@@ -6,7 +6,7 @@
 //   ads.queue_load("Rewarded_Android", ScriptedLoad::no_fill());
 //   ads.queue_show("Rewarded_Android", ScriptedShow::skipped());
 //   ... game code calls load/show ...
-//   ads.pump();   // listeners hear about it now
+//   ads.pump();   // subscribers of ads.events hear about it now
 //
 // A placement with nothing queued uses the default outcome (filled, completed).
 #include <deque>
@@ -82,29 +82,23 @@ class ScriptedAdNetwork : public AdNetwork {
   bool test_mode() const { return test_mode_; }
 
   // --- AdNetwork ---
-  void initialize(const std::string& game_id, bool test_mode, AdInitializationListener* listener) override;
+  void initialize(const std::string& game_id, bool test_mode) override;
   bool is_initialized() const override { return initialized_; }
   void set_metadata(const AdMetaData& metadata) override;
-  void load(const std::string& placement, AdLoadListener* listener) override;
+  void load(const std::string& placement) override;
   bool is_ready(const std::string& placement) const override;
-  void show(const std::string& placement, AdShowListener* listener) override;
+  void show(const std::string& placement) override;
   void banner_set_position(BannerAnchor anchor) override;
-  void banner_load(const std::string& placement, BannerListener* listener = nullptr) override;
-  void banner_show(const std::string& placement, BannerListener* listener = nullptr) override;
+  void banner_load(const std::string& placement) override;
+  void banner_show(const std::string& placement) override;
   void banner_hide() override;
-  void forget_owner(const void* owner) override;
 
  private:
   struct Pending {
     enum Kind { Init, Load, Show, BannerLoad, BannerShow };
-    Pending(Kind k, std::string p, const void* o) : kind(k), placement(std::move(p)), owner(o) {}
+    Pending(Kind k, std::string p) : kind(k), placement(std::move(p)) {}
     Kind kind;
     std::string placement;
-    const void* owner = nullptr;
-    AdInitializationListener* init = nullptr;
-    AdLoadListener* load = nullptr;
-    AdShowListener* show = nullptr;
-    BannerListener* banner = nullptr;
     ScriptedLoad load_outcome;
     ScriptedShow show_outcome;
     bool init_ok = true;

@@ -10,11 +10,6 @@ namespace platform {
 
 namespace {
 
-template <class T>
-const void* owner_of(T* listener) {
-  return listener ? dynamic_cast<const void*>(listener) : nullptr;
-}
-
 // One number from the config object; a wrong type or a value outside
 // [lo, hi] keeps the built-in value and says so.
 template <class T>
@@ -66,14 +61,12 @@ SimulatedAdNetwork::SimulatedAdNetwork(SimulatedAdConfig config, uint64_t seed) 
   pending_.reserve(32);
 }
 
-SimulatedAdNetwork::Pending& SimulatedAdNetwork::queue(Kind kind, double delay, const std::string& placement,
-                                                       const void* owner) {
+SimulatedAdNetwork::Pending& SimulatedAdNetwork::queue(Kind kind, double delay, const std::string& placement) {
   Pending& p = pending_.emplace_back();
   p.seq = next_seq_++;
   p.due = now_ + delay;
   p.kind = kind;
   p.placement = placement;
-  p.owner = owner;
   return p;
 }
 
@@ -82,12 +75,11 @@ bool SimulatedAdNetwork::roll_fill() {
   return random_.value() < config_.fill_rate;
 }
 
-void SimulatedAdNetwork::initialize(const std::string& game_id, bool test_mode, AdInitializationListener* listener) {
+void SimulatedAdNetwork::initialize(const std::string& game_id, bool test_mode) {
   ++stats_.initializations;
   game_id_ = game_id;
   test_mode_ = test_mode;
-  Pending& p = queue(Kind::Initialized, initialized_ ? 0.0 : config_.init_delay, {}, owner_of(listener));
-  p.init = listener;
+  Pending& p = queue(Kind::Initialized, initialized_ ? 0.0 : config_.init_delay, {});
   if (game_id.empty() && !initialized_) {
     p.failed = true;
     p.error = static_cast<int>(AdInitError::InvalidArgument);
@@ -111,10 +103,9 @@ std::optional<std::string> SimulatedAdNetwork::metadata(std::string_view categor
   return e->second;
 }
 
-void SimulatedAdNetwork::load(const std::string& placement, AdLoadListener* listener) {
+void SimulatedAdNetwork::load(const std::string& placement) {
   ++stats_.loads_requested;
-  Pending& p = queue(Kind::LoadAnswer, config_.load_delay, placement, owner_of(listener));
-  p.load = listener;
+  Pending& p = queue(Kind::LoadAnswer, config_.load_delay, placement);
   if (placement.empty()) {
     p.due = now_;
     p.failed = true;
@@ -133,11 +124,10 @@ bool SimulatedAdNetwork::is_ready(const std::string& placement) const {
   return it != loaded_.end() && it->second;
 }
 
-void SimulatedAdNetwork::show(const std::string& placement, AdShowListener* listener) {
+void SimulatedAdNetwork::show(const std::string& placement) {
   auto fail = [&](AdShowError e, std::string message) {
     ++stats_.show_failures;
-    Pending& p = queue(Kind::ShowFailed, 0, placement, owner_of(listener));
-    p.show = listener;
+    Pending& p = queue(Kind::ShowFailed, 0, placement);
     p.error = static_cast<int>(e);
     p.message = std::move(message);
   };
@@ -151,9 +141,8 @@ void SimulatedAdNetwork::show(const std::string& placement, AdShowListener* list
   ++show_id_;
   ++stats_.shows_started;
   log_info("ad network: showing " + placement);
-  queue(Kind::ShowStart, 0, placement, owner_of(listener)).show = listener;
-  Pending& done = queue(Kind::ShowComplete, config_.video_length, placement, owner_of(listener));
-  done.show = listener;
+  queue(Kind::ShowStart, 0, placement);
+  Pending& done = queue(Kind::ShowComplete, config_.video_length, placement);
   done.show_id = show_id_;
   done.completion = AdShowCompletion::Completed;
 }
@@ -166,17 +155,12 @@ bool SimulatedAdNetwork::close_current() {
     log_info("ad network: the video cannot be closed yet");
     return false;
   }
-  AdShowListener* listener = nullptr;
-  const void* owner = nullptr;
   for (size_t i = 0; i < pending_.size(); ++i)
     if (pending_[i].kind == Kind::ShowComplete && pending_[i].show_id == show_id_) {
-      listener = pending_[i].show;
-      owner = pending_[i].owner;
       pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
-  Pending& p = queue(Kind::ShowComplete, 0, showing_, owner);
-  p.show = listener;
+  Pending& p = queue(Kind::ShowComplete, 0, showing_);
   p.show_id = show_id_;
   p.completion = AdShowCompletion::Skipped;
   ++stats_.shows_skipped;
@@ -187,10 +171,9 @@ bool SimulatedAdNetwork::close_current() {
 
 void SimulatedAdNetwork::banner_set_position(BannerAnchor anchor) { banner_anchor_ = anchor; }
 
-void SimulatedAdNetwork::banner_load(const std::string& placement, BannerListener* listener) {
+void SimulatedAdNetwork::banner_load(const std::string& placement) {
   ++stats_.loads_requested;
-  Pending& p = queue(Kind::BannerAnswer, config_.load_delay, placement, owner_of(listener));
-  p.banner = listener;
+  Pending& p = queue(Kind::BannerAnswer, config_.load_delay, placement);
   if (placement.empty() || !initialized_) {
     p.due = now_;
     p.failed = true;
@@ -199,16 +182,15 @@ void SimulatedAdNetwork::banner_load(const std::string& placement, BannerListene
   }
 }
 
-void SimulatedAdNetwork::banner_show(const std::string& placement, BannerListener* listener) {
+void SimulatedAdNetwork::banner_show(const std::string& placement) {
   ++banner_request_;
   if (is_ready(placement) && initialized_) {
-    Pending& p = queue(Kind::BannerShown, 0, placement, owner_of(listener));
-    p.banner = listener;
+    Pending& p = queue(Kind::BannerShown, 0, placement);
     p.banner_request = banner_request_;
     return;
   }
   // Not loaded yet: load it and show it when it arrives, unless hidden meanwhile.
-  banner_load(placement, listener);
+  banner_load(placement);
   pending_.back().show_banner_after = true;
   pending_.back().banner_request = banner_request_;
 }
@@ -218,16 +200,7 @@ void SimulatedAdNetwork::banner_hide() {
   if (!banner_visible_) return;
   banner_visible_ = false;
   log_info("ad network: banner hidden");
-  queue(Kind::BannerHidden, 0, banner_placement_, banner_owner_).banner = banner_listener_;
-}
-
-void SimulatedAdNetwork::forget_owner(const void* owner) {
-  if (!owner) return;
-  forget_listeners_of(pending_, owner);
-  if (banner_owner_ == owner) {
-    banner_owner_ = nullptr;
-    banner_listener_ = nullptr;
-  }
+  queue(Kind::BannerHidden, 0, banner_placement_);
 }
 
 void SimulatedAdNetwork::advance(double real_now) {
@@ -261,17 +234,17 @@ void SimulatedAdNetwork::deliver(Pending& p) {
     case Kind::Initialized:
       if (p.failed) {
         log_info("ad network: initialization failed: " + p.message);
-        if (p.init) p.init->on_initialization_failed(static_cast<AdInitError>(p.error), p.message);
+        events.initialization_failed.emit(static_cast<AdInitError>(p.error), p.message);
         return;
       }
       initialized_ = true;
       log_info("ad network: initialized (game " + game_id_ + (test_mode_ ? ", test mode)" : ")"));
-      if (p.init) p.init->on_initialization_complete();
+      events.initialization_complete.emit();
       return;
     case Kind::LoadAnswer: return deliver_load(p);
     case Kind::BannerAnswer: return deliver_banner(p);
     case Kind::ShowStart:
-      if (p.show) p.show->on_show_start(p.placement);
+      events.show_start.emit(p.placement);
       return;
     case Kind::ShowComplete:
       if (p.completion == AdShowCompletion::Completed && p.show_id == show_id_ && showing_ == p.placement) {
@@ -279,23 +252,21 @@ void SimulatedAdNetwork::deliver(Pending& p) {
         ++stats_.shows_completed;
         log_info("ad network: " + p.placement + " completed");
       }
-      if (p.show) p.show->on_show_complete(p.placement, p.completion);
+      events.show_complete.emit(p.placement, p.completion);
       return;
     case Kind::ShowFailed:
-      if (p.show) p.show->on_show_failure(p.placement, static_cast<AdShowError>(p.error), p.message);
+      events.show_failure.emit(p.placement, static_cast<AdShowError>(p.error), p.message);
       return;
     case Kind::BannerShown:
       if (p.banner_request != banner_request_) return;  // hidden or replaced meanwhile
       banner_visible_ = true;
       banner_placement_ = p.placement;
-      banner_listener_ = p.banner;
-      banner_owner_ = p.owner;
       ++stats_.banner_shows;
       log_info("ad network: banner " + p.placement + " shown at " + to_string(banner_anchor_));
-      if (p.banner) p.banner->on_banner_shown(p.placement);
+      events.banner_shown.emit(p.placement);
       return;
     case Kind::BannerHidden:
-      if (p.banner) p.banner->on_banner_hidden(p.placement);
+      events.banner_hidden.emit(p.placement);
       return;
   }
 }
@@ -307,7 +278,7 @@ void SimulatedAdNetwork::deliver_load(Pending& p) {
     if (filled || is_ready(p.placement)) {
       loaded_[p.placement] = true;
       log_info("ad network: loaded " + p.placement);
-      if (p.load) p.load->on_ad_loaded(p.placement);
+      events.ad_loaded.emit(p.placement);
       return;
     }
     ++stats_.loads_unfilled;
@@ -315,7 +286,7 @@ void SimulatedAdNetwork::deliver_load(Pending& p) {
     p.message = "no ad available for " + p.placement;
     log_info("ad network: no fill for " + p.placement);
   }
-  if (p.load) p.load->on_ad_failed_to_load(p.placement, static_cast<AdLoadError>(p.error), p.message);
+  events.ad_failed_to_load.emit(p.placement, static_cast<AdLoadError>(p.error), p.message);
 }
 
 void SimulatedAdNetwork::deliver_banner(Pending& p) {
@@ -324,7 +295,7 @@ void SimulatedAdNetwork::deliver_banner(Pending& p) {
     if (filled) ++stats_.loads_filled;
     if (filled || is_ready(p.placement)) {
       loaded_[p.placement] = true;
-      if (p.banner) p.banner->on_banner_loaded(p.placement);
+      events.banner_loaded.emit(p.placement);
       if (p.show_banner_after) {
         p.kind = Kind::BannerShown;
         deliver(p);
@@ -335,7 +306,7 @@ void SimulatedAdNetwork::deliver_banner(Pending& p) {
     p.error = static_cast<int>(AdLoadError::NoFill);
     p.message = "no banner available for " + p.placement;
   }
-  if (p.banner) p.banner->on_banner_failed(p.placement, static_cast<AdLoadError>(p.error), p.message);
+  events.banner_failed.emit(p.placement, static_cast<AdLoadError>(p.error), p.message);
 }
 
 }  // namespace platform

@@ -50,20 +50,19 @@ class SimulatedAdNetwork : public AdNetwork {
  public:
   explicit SimulatedAdNetwork(SimulatedAdConfig config = {}, uint64_t seed = 1);
 
-  void initialize(const std::string& game_id, bool test_mode, AdInitializationListener* listener) override;
+  void initialize(const std::string& game_id, bool test_mode) override;
   bool is_initialized() const override { return initialized_; }
   void set_metadata(const AdMetaData& metadata) override;
 
-  void load(const std::string& placement, AdLoadListener* listener) override;
+  void load(const std::string& placement) override;
   bool is_ready(const std::string& placement) const override;
-  void show(const std::string& placement, AdShowListener* listener) override;
+  void show(const std::string& placement) override;
 
   void banner_set_position(BannerAnchor anchor) override;
-  void banner_load(const std::string& placement, BannerListener* listener = nullptr) override;
-  void banner_show(const std::string& placement, BannerListener* listener = nullptr) override;
+  void banner_load(const std::string& placement) override;
+  void banner_show(const std::string& placement) override;
   void banner_hide() override;
 
-  void forget_owner(const void* owner) override;
   void advance(double real_now) override;
 
   // The player closes the video on screen (window button, headless bot).
@@ -93,11 +92,6 @@ class SimulatedAdNetwork : public AdNetwork {
     double due = 0;
     Kind kind = Kind::Initialized;
     std::string placement;
-    const void* owner = nullptr;
-    AdInitializationListener* init = nullptr;
-    AdLoadListener* load = nullptr;
-    AdShowListener* show = nullptr;
-    BannerListener* banner = nullptr;
     bool failed = false;                   // answer already decided as a failure
     int error = 0;                         // AdInitError / AdLoadError / AdShowError
     std::string message;
@@ -107,7 +101,7 @@ class SimulatedAdNetwork : public AdNetwork {
     bool show_banner_after = false;
   };
 
-  Pending& queue(Kind kind, double delay, const std::string& placement, const void* owner);
+  Pending& queue(Kind kind, double delay, const std::string& placement);
   void deliver(Pending& p);
   void deliver_load(Pending& p);
   void deliver_banner(Pending& p);
@@ -133,8 +127,6 @@ class SimulatedAdNetwork : public AdNetwork {
   std::string banner_placement_;
   BannerAnchor banner_anchor_ = BannerAnchor::BottomCenter;
   uint64_t banner_request_ = 0;
-  BannerListener* banner_listener_ = nullptr;  // the one that showed the strip on screen
-  const void* banner_owner_ = nullptr;
 
   SimulatedAdStats stats_;
 };

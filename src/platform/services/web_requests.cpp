@@ -8,15 +8,6 @@
 
 namespace platform {
 
-void WebRequest::on_done(std::function<void(WebRequest&)> fn) {
-  if (!fn) return;
-  if (done) {
-    fn(*this);
-    return;
-  }
-  callbacks_.push_back(std::move(fn));
-}
-
 void WebRequest::finish(WebResult result) {
   if (done) return;
   network_error = result.network_error;
@@ -29,11 +20,10 @@ void WebRequest::finish(WebResult result) {
   done = true;
   if (failed()) log_warning("web: GET " + url + " failed: " + error);
 
-  // A callback may drop the last outside reference to this request.
+  // A subscriber may drop the last outside reference to this request.
   auto keep = shared_from_this();
-  auto callbacks = std::move(callbacks_);
-  callbacks_.clear();
-  for (auto& fn : callbacks) fn(*this);
+  finished.emit(*this);
+  finished.clear();
 }
 
 std::string web_address_error(std::string_view url) {

@@ -7,13 +7,13 @@
 //   co_await req->wait();
 //   if (req->failed()) co_return;
 //   use(req->text);
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/routine.h"
+#include "platform/core/signal.h"
 #include "platform/render/texture.h"
 
 namespace platform {
@@ -52,8 +52,29 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Any of the three errors: what callers check before using text or texture.
   bool failed() const { return network_error || protocol_error || data_error; }
 
-  // Runs fn on the main thread when the request finishes (at once if it has).
-  void on_done(std::function<void(WebRequest&)> fn);
+  // Emitted once, on the main thread, when the request finishes; its
+  // subscribers are let go afterwards. A component subscriber is held by
+  // handle: one destroyed while the request runs is never called.
+  Signal<WebRequest&> finished;
+
+  // Connects to `finished`, or runs at once when the request is done already
+  // (and hands back an empty connection).
+  template <class F>
+  Connection on_done(F&& fn) {
+    if (done) {
+      fn(*this);
+      return {};
+    }
+    return finished.connect(std::forward<F>(fn));
+  }
+  template <auto Method, class T>
+  Connection on_done(T* target) {
+    if (done) {
+      (target->*Method)(*this);
+      return {};
+    }
+    return finished.connect<Method>(target);
+  }
 
   // `co_await req->wait();` resumes the routine in the frame the request
   // finishes. The awaiter keeps the request alive.
@@ -64,9 +85,6 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Main thread only (backends call it from a posted job). A request finishes
   // once; later calls are ignored.
   void finish(WebResult result);
-
- private:
-  std::vector<std::function<void(WebRequest&)>> callbacks_;
 };
 
 class WebRequests {

@@ -13,7 +13,7 @@ bool is_or_inside(const GameObject* o, const GameObject* root) {
 void Button::click() {
   if (!interactable || !is_active_and_enabled()) return;
   for (const SceneBinding& b : on_click) b.call(game_object().name());
-  listeners_.invoke();
+  clicked.emit();
 }
 
 void Button::on_pointer_down(const PointerEvent&) { pressed_ = true; }

@@ -1,14 +1,13 @@
 #pragma once
 // A pressable element. It clicks when a press that began on it is released
-// over it. A click runs the scene bindings first, then the listeners added in
-// code. While not interactable it still takes (and so blocks) presses, but
-// never clicks.
-#include <functional>
+// over it. A click runs the scene bindings first, then the listeners
+// connected in code to `clicked`. While not interactable it still takes (and
+// so blocks) presses, but never clicks.
 #include <string>
 #include <vector>
 
 #include "platform/core/object.h"
-#include "platform/ui/listeners.h"
+#include "platform/core/signal.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/core/scene_binding.h"
 
@@ -19,11 +18,20 @@ class Button : public Component, public PointerHandler {
  public:
   bool interactable = true;
   std::vector<SceneBinding> on_click;  // set in scenes
-
-  void add_listener(std::function<void()> fn) { listeners_.add(std::move(fn)); }
-  // Removes the listeners added in code; the scene bindings stay.
-  void remove_all_listeners() { listeners_.remove_all(); }
-  size_t listener_count() const { return listeners_.size(); }
+  // Listeners added in code (clicked.connect<&Menu::play>(this)); clearing
+  // it leaves the scene bindings. A cloned button starts without them.
+  Signal<> clicked;
+  // Shorthands on `clicked`, in the toolkit's words.
+  template <class F>
+  Connection add_listener(F&& fn) {
+    return clicked.connect(std::forward<F>(fn));
+  }
+  template <auto Method, class T>
+  Connection add_listener(T* target) {
+    return clicked.connect<Method>(target);
+  }
+  void remove_all_listeners() { clicked.clear(); }
+  size_t listener_count() const { return clicked.size(); }
 
   // A click, as if pressed and released over the button; nothing when the
   // button is not interactable or not active.
@@ -37,7 +45,6 @@ class Button : public Component, public PointerHandler {
   void reflect(Fields& f) override;
 
  private:
-  Listeners<> listeners_;
   bool pressed_ = false;
 };
 

@@ -37,7 +37,7 @@ void Slider::set(float v, bool notify) {
     else
       b.call(who);
   }
-  listeners_.invoke(now);
+  value_changed.emit(now);
 }
 
 float Slider::normalized_value() const {

@@ -1,13 +1,13 @@
 #pragma once
 // A value between a minimum and a maximum, set in code or by pressing and
 // dragging along the slider's rectangle. A change of value (and only a
-// change) runs the scene bindings, then the listeners added in code. The
+// change) runs the scene bindings, then the listeners connected in code to
+// `value_changed`. The
 // fill and handle elements, when set, follow the value through their anchors.
-#include <functional>
 #include <vector>
 
 #include "platform/core/object.h"
-#include "platform/ui/listeners.h"
+#include "platform/core/signal.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/core/scene_binding.h"
 
@@ -28,6 +28,7 @@ class Slider : public Component, public PointerHandler {
   Ref<RectElement> fill_rect;    // stretched from the start to the value
   Ref<RectElement> handle_rect;  // kept at the value
   std::vector<SceneBinding> on_value_changed;  // set in scenes
+  Signal<float> value_changed;                 // connected in code; a clone starts without them
 
   // Always within the bounds (and whole when asked), even after the bounds change.
   float value() const { return limit(value_); }
@@ -39,9 +40,13 @@ class Slider : public Component, public PointerHandler {
   float normalized_value() const;
   void set_normalized_value(float t);
 
-  void add_listener(std::function<void(float)> fn) { listeners_.add(std::move(fn)); }
-  void remove_all_listeners() { listeners_.remove_all(); }
-  size_t listener_count() const { return listeners_.size(); }
+  // Shorthands on `value_changed`.
+  template <class F>
+  Connection add_listener(F&& fn) {
+    return value_changed.connect(std::forward<F>(fn));
+  }
+  void remove_all_listeners() { value_changed.clear(); }
+  size_t listener_count() const { return value_changed.size(); }
 
   void on_pointer_down(const PointerEvent& e) override;
   void on_drag(const PointerEvent& e) override;
@@ -54,7 +59,6 @@ class Slider : public Component, public PointerHandler {
   void set_from_pointer(const PointerEvent& e);
   void update_visuals();
 
-  Listeners<float> listeners_;
   float value_ = 0;
 };
 

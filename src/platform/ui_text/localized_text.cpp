@@ -18,17 +18,12 @@ void LocalizedText::awake() {
 
 void LocalizedText::on_enable() {
   on_disable();  // never listen twice
-  if (Localization* loc = services().localization) {
-    subscribed_to_ = loc;
-    listener_ = loc->add_change_listener([this] { refresh(); });
-  }
+  if (Localization* loc = services().localization) listening_ = loc->changed.connect<&LocalizedText::refresh>(this);
   refresh();  // the language may have changed while we were hidden
 }
 
 void LocalizedText::on_disable() {
-  if (subscribed_to_) subscribed_to_->remove_change_listener(listener_);
-  subscribed_to_ = nullptr;
-  listener_ = 0;
+  listening_.disconnect();
 }
 
 void LocalizedText::set_term(const std::string& t) {

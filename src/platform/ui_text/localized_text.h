@@ -2,14 +2,12 @@
 // Shows the Text label on the same object in the current language: the label
 // holds `term` translated, and follows every language change while active.
 // Added to a label with no term set, it takes the label's text as the term.
-#include <cstdint>
 #include <string>
 
 #include "platform/core/object.h"
+#include "platform/core/signal.h"
 
 namespace platform {
-
-class Localization;
 
 class LocalizedText : public Component {
   DM_COMPONENT(LocalizedText)
@@ -35,8 +33,7 @@ class LocalizedText : public Component {
   }
 
  private:
-  Localization* subscribed_to_ = nullptr;
-  uint64_t listener_ = 0;
+  Connection listening_;  // to the language changes while active
 };
 
 }  // namespace platform

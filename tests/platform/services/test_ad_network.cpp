@@ -72,6 +72,8 @@ struct SimFixture : ::testing::Test {
   Heard heard;
   double now = 0;
 
+  SimFixture() { ads.connect_listener(&heard); }
+
   void step(double dt) {
     now += dt;
     ads.advance(now);
@@ -81,12 +83,12 @@ struct SimFixture : ::testing::Test {
     now = 0;
   }
   void initialized() {
-    ads.initialize("game-1", true, &heard);
+    ads.initialize("game-1", true);
     step(1.0);
     heard.clear();
   }
   void loaded(const std::string& p) {
-    ads.load(p, &heard);
+    ads.load(p);
     step(1.0);
     ASSERT_TRUE(ads.is_ready(p));
     heard.clear();
@@ -142,7 +144,7 @@ TEST(SimulatedAdConfigTest, MissingFileUsesBuiltInValuesAndTheShippedFileIsClean
 }
 
 TEST_F(SimFixture, InitializationAnswersAfterItsDelayNeverInsideTheCall) {
-  ads.initialize("game-1", true, &heard);
+  ads.initialize("game-1", true);
   EXPECT_TRUE(heard.lines.empty());
   step(0.4);
   EXPECT_TRUE(heard.lines.empty());
@@ -155,11 +157,11 @@ TEST_F(SimFixture, InitializationAnswersAfterItsDelayNeverInsideTheCall) {
 }
 
 TEST_F(SimFixture, EmptyGameIdFailsInitializationAndLoadsThenFail) {
-  ads.initialize("", false, &heard);
+  ads.initialize("", false);
   step(1.0);
   EXPECT_EQ(heard.lines, Lines{"init failed InvalidArgument"});
-  ads.load("Interstitial_Android", &heard);
-  ads.show("Interstitial_Android", &heard);
+  ads.load("Interstitial_Android");
+  ads.show("Interstitial_Android");
   EXPECT_EQ(heard.lines.size(), 1u);
   step(0.0);
   EXPECT_EQ(heard.lines, (Lines{"init failed InvalidArgument", "not loaded Interstitial_Android NotInitialized",
@@ -168,7 +170,7 @@ TEST_F(SimFixture, EmptyGameIdFailsInitializationAndLoadsThenFail) {
 
 TEST_F(SimFixture, LoadFillsAfterItsDelayAndNoFillReportsAFailure) {
   initialized();
-  ads.load("Interstitial_Android", &heard);
+  ads.load("Interstitial_Android");
   step(0.9);
   EXPECT_TRUE(heard.lines.empty());
   EXPECT_FALSE(ads.is_ready("Interstitial_Android"));
@@ -178,7 +180,7 @@ TEST_F(SimFixture, LoadFillsAfterItsDelayAndNoFillReportsAFailure) {
 
   make(quick(0.0));
   initialized();
-  ads.load("Rewarded_Android", &heard);
+  ads.load("Rewarded_Android");
   step(1.0);
   EXPECT_EQ(heard.lines, Lines{"not loaded Rewarded_Android NoFill"});
   EXPECT_FALSE(ads.is_ready("Rewarded_Android"));
@@ -191,7 +193,7 @@ TEST_F(SimFixture, FillRateIsRoughlyKeptAndRepeatsWithTheSeed) {
     initialized();
     std::string pattern;
     for (int i = 0; i < 200; ++i) {
-      ads.load("p" + std::to_string(i), &heard);
+      ads.load("p" + std::to_string(i));
       step(1.0);
       pattern += ads.is_ready("p" + std::to_string(i)) ? '1' : '0';
     }
@@ -208,7 +210,7 @@ TEST_F(SimFixture, FillRateIsRoughlyKeptAndRepeatsWithTheSeed) {
 TEST_F(SimFixture, ShownVideoCoversTheScreenForItsLengthThenCompletes) {
   initialized();
   loaded("Rewarded_Android");
-  ads.show("Rewarded_Android", &heard);
+  ads.show("Rewarded_Android");
   EXPECT_TRUE(heard.lines.empty());
   EXPECT_EQ(ads.showing(), "Rewarded_Android");
   EXPECT_FALSE(ads.is_ready("Rewarded_Android"));  // a video plays once
@@ -226,7 +228,7 @@ TEST_F(SimFixture, ShownVideoCoversTheScreenForItsLengthThenCompletes) {
 TEST_F(SimFixture, ClosingEarlySkipsOnceTheVideoMayBeClosed) {
   initialized();
   loaded("Interstitial_Android");
-  ads.show("Interstitial_Android", &heard);
+  ads.show("Interstitial_Android");
   step(1.0);
   EXPECT_FALSE(ads.close_current());  // before skippable_after
   EXPECT_TRUE(ads.is_showing());
@@ -247,7 +249,7 @@ TEST_F(SimFixture, NeverSkippableVideoCannotBeClosed) {
   make(c);
   initialized();
   loaded("Rewarded_Android");
-  ads.show("Rewarded_Android", &heard);
+  ads.show("Rewarded_Android");
   step(4.0);
   EXPECT_FALSE(ads.close_current());
   step(1.0);
@@ -256,7 +258,7 @@ TEST_F(SimFixture, NeverSkippableVideoCannotBeClosed) {
 
 TEST_F(SimFixture, ShowFailuresForUnloadedAndBusyScreens) {
   initialized();
-  ads.show("Interstitial_Android", &heard);
+  ads.show("Interstitial_Android");
   step(0.0);
   EXPECT_EQ(heard.lines, Lines{"show failed Interstitial_Android NotReady"});
   EXPECT_FALSE(ads.is_showing());
@@ -264,8 +266,8 @@ TEST_F(SimFixture, ShowFailuresForUnloadedAndBusyScreens) {
   heard.clear();
   loaded("Interstitial_Android");
   loaded("Rewarded_Android");
-  ads.show("Interstitial_Android", &heard);
-  ads.show("Rewarded_Android", &heard);
+  ads.show("Interstitial_Android");
+  ads.show("Rewarded_Android");
   step(0.0);
   EXPECT_EQ(heard.lines, (Lines{"start Interstitial_Android", "show failed Rewarded_Android AlreadyShowing"}));
   EXPECT_TRUE(ads.is_ready("Rewarded_Android"));  // the refused show did not use it up
@@ -274,7 +276,7 @@ TEST_F(SimFixture, ShowFailuresForUnloadedAndBusyScreens) {
 TEST_F(SimFixture, BannerLoadsShowsAtItsPositionHidesAndStaysLoaded) {
   initialized();
   ads.banner_set_position(BannerAnchor::BottomCenter);
-  ads.banner_show("Banner_Android", &heard);
+  ads.banner_show("Banner_Android");
   step(0.5);
   EXPECT_FALSE(ads.banner_visible());
   step(0.5);  // not loaded yet: the show waited for the load
@@ -290,7 +292,7 @@ TEST_F(SimFixture, BannerLoadsShowsAtItsPositionHidesAndStaysLoaded) {
   EXPECT_EQ(heard.lines, Lines{"banner hidden Banner_Android"});
 
   heard.clear();
-  ads.banner_show("Banner_Android", &heard);
+  ads.banner_show("Banner_Android");
   step(0.0);  // still loaded: no second load delay
   EXPECT_EQ(heard.lines, Lines{"banner shown Banner_Android"});
   EXPECT_TRUE(ads.banner_visible());
@@ -298,7 +300,7 @@ TEST_F(SimFixture, BannerLoadsShowsAtItsPositionHidesAndStaysLoaded) {
 
 TEST_F(SimFixture, BannerHiddenBeforeItsLoadArrivesNeverAppears) {
   initialized();
-  ads.banner_show("Banner_Android", &heard);
+  ads.banner_show("Banner_Android");
   ads.banner_hide();
   step(2.0);
   EXPECT_EQ(heard.lines, Lines{"banner loaded Banner_Android"});
@@ -313,12 +315,12 @@ TEST_F(SimFixture, PlacementLoadedThroughTheNormalLoadShowsAsBannerAtOnce) {
   EXPECT_TRUE(ads.banner_visible());
 }
 
-TEST_F(SimFixture, ForgottenListenerHearsNothingMore) {
+TEST_F(SimFixture, DisconnectedListenerHearsNothingMore) {
   initialized();
   loaded("Rewarded_Android");
-  ads.load("Interstitial_Android", &heard);
-  ads.show("Rewarded_Android", &heard);
-  ads.forget(&heard);
+  ads.load("Interstitial_Android");
+  ads.show("Rewarded_Android");
+  ads.disconnect_listener(&heard);
   step(10.0);
   EXPECT_TRUE(heard.lines.empty());
   EXPECT_FALSE(ads.is_showing());  // the video itself still ran to its end
@@ -330,9 +332,9 @@ TEST_F(SimFixture, CallsMadeFromACallbackWaitForTheNextFrame) {
   c.load_delay = 0;
   make(c);
   heard.on_line = [&](const std::string& s) {
-    if (s == "init ok") ads.load("Interstitial_Android", &heard);
+    if (s == "init ok") ads.load("Interstitial_Android");
   };
-  ads.initialize("game-1", false, &heard);
+  ads.initialize("game-1", false);
   step(1.0);
   EXPECT_EQ(heard.lines, Lines{"init ok"});
   step(0.0);
@@ -354,13 +356,14 @@ TEST_F(SimFixture, ConsentRecordIsKeptByCategoryAndKey) {
 TEST(ScriptedAdNetworkTest, QueuedOutcomesArriveInOrderOnPump) {
   ScriptedAdNetwork ads;
   Heard heard;
+  ads.connect_listener(&heard);
   ads.queue_load("Rewarded_Android", ScriptedLoad::no_fill());
   ads.queue_load("Rewarded_Android", ScriptedLoad::filled());
   ads.queue_show("Rewarded_Android", ScriptedShow::skipped());
 
-  ads.initialize("g", false, &heard);
-  ads.load("Rewarded_Android", &heard);
-  ads.load("Rewarded_Android", &heard);
+  ads.initialize("g", false);
+  ads.load("Rewarded_Android");
+  ads.load("Rewarded_Android");
   EXPECT_TRUE(heard.lines.empty());
   EXPECT_EQ(ads.pump(), 3);
   EXPECT_EQ(heard.lines,
@@ -368,7 +371,7 @@ TEST(ScriptedAdNetworkTest, QueuedOutcomesArriveInOrderOnPump) {
   EXPECT_TRUE(ads.is_ready("Rewarded_Android"));
 
   heard.clear();
-  ads.show("Rewarded_Android", &heard);
+  ads.show("Rewarded_Android");
   EXPECT_FALSE(ads.is_ready("Rewarded_Android"));
   ads.pump();
   EXPECT_EQ(heard.lines, (Lines{"start Rewarded_Android", "complete Rewarded_Android Skipped"}));
@@ -379,20 +382,22 @@ TEST(ScriptedAdNetworkTest, QueuedOutcomesArriveInOrderOnPump) {
 TEST(ScriptedAdNetworkTest, DefaultsFillAndCompleteButAnUnloadedShowFails) {
   ScriptedAdNetwork ads;
   Heard heard;
-  ads.show("Interstitial_Android", &heard);
-  ads.load("Interstitial_Android", &heard);
+  ads.connect_listener(&heard);
+  ads.show("Interstitial_Android");
+  ads.load("Interstitial_Android");
   ads.pump();
-  ads.show("Interstitial_Android", &heard);
+  ads.show("Interstitial_Android");
   ads.pump();
   EXPECT_EQ(heard.lines, (Lines{"show failed Interstitial_Android NotReady", "loaded Interstitial_Android",
                                 "start Interstitial_Android", "complete Interstitial_Android Completed"}));
 }
 
-TEST(ScriptedAdNetworkTest, InitFailureBannersMetadataAndForget) {
+TEST(ScriptedAdNetworkTest, InitFailureBannersMetadataAndDisconnect) {
   ScriptedAdNetwork ads;
   Heard heard;
+  ads.connect_listener(&heard);
   ads.fail_initialization(AdInitError::Internal, "down");
-  ads.initialize("g", true, &heard);
+  ads.initialize("g", true);
   ads.pump();
   EXPECT_EQ(heard.lines, Lines{"init failed Internal"});
   EXPECT_FALSE(ads.is_initialized());
@@ -403,7 +408,7 @@ TEST(ScriptedAdNetworkTest, InitFailureBannersMetadataAndForget) {
   EXPECT_EQ(ads.metadata("gdpr", "consent"), "false");
 
   ads.banner_set_position(BannerAnchor::BottomCenter);
-  ads.banner_show("Banner_Android", &heard);
+  ads.banner_show("Banner_Android");
   EXPECT_TRUE(ads.banner_visible());
   ads.banner_hide();
   EXPECT_FALSE(ads.banner_visible());
@@ -411,7 +416,7 @@ TEST(ScriptedAdNetworkTest, InitFailureBannersMetadataAndForget) {
   EXPECT_EQ(ads.calls()[2].op, "banner_position");
   EXPECT_EQ(ads.calls()[2].detail, "BottomCenter");
 
-  ads.forget(&heard);
+  ads.disconnect_listener(&heard);
   EXPECT_EQ(ads.pump(), 1);  // the banner show, delivered to nobody
   EXPECT_EQ(heard.lines, Lines{"init failed Internal"});
 }
@@ -419,11 +424,12 @@ TEST(ScriptedAdNetworkTest, InitFailureBannersMetadataAndForget) {
 TEST(ScriptedAdNetworkTest, CallsFromCallbacksWaitForTheNextPump) {
   ScriptedAdNetwork ads;
   Heard heard;
+  ads.connect_listener(&heard);
   heard.on_line = [&](const std::string& s) {
-    if (s.rfind("complete", 0) == 0) ads.load("Rewarded_Android", &heard);
+    if (s.rfind("complete", 0) == 0) ads.load("Rewarded_Android");
   };
   ads.set_ready("Rewarded_Android", true);
-  ads.show("Rewarded_Android", &heard);
+  ads.show("Rewarded_Android");
   EXPECT_EQ(ads.pump(), 1);
   EXPECT_EQ(ads.pending(), 1u);
   EXPECT_EQ(ads.pump(), 1);
@@ -439,14 +445,15 @@ TEST(AdNetworkDriverTest, FrameDrivesTheNetworkInRealTimeEvenWhenTheGameIsStoppe
     world.system<AdNetworkDriver>();
     world.set_time_scale(0);  // a won level: game time stands still
     Heard heard;
+    ads.connect_listener(&heard);
     auto run = [&](double seconds) {
       for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.step(1.0f / 60);
     };
-    ads.initialize("g", false, &heard);
+    ads.initialize("g", false);
     run(1.0);
-    ads.load("Rewarded_Android", &heard);
+    ads.load("Rewarded_Android");
     run(1.1);
-    ads.show("Rewarded_Android", &heard);
+    ads.show("Rewarded_Android");
     run(4.8);
     EXPECT_TRUE(ads.is_showing());
     run(0.3);
@@ -455,4 +462,40 @@ TEST(AdNetworkDriverTest, FrameDrivesTheNetworkInRealTimeEvenWhenTheGameIsStoppe
     EXPECT_EQ(world.time().time, 0.0);
   }
   services().ads = saved;
+}
+
+namespace {
+// The ads object of a scene: a component that listens to load outcomes.
+class AdsObject : public Component, public AdLoadListener {
+  DM_COMPONENT(AdsObject)
+ public:
+  std::vector<std::string> heard;
+  void on_ad_loaded(const std::string& p) override { heard.push_back("loaded " + p); }
+  void on_ad_failed_to_load(const std::string& p, AdLoadError, const std::string&) override {
+    heard.push_back("not loaded " + p);
+  }
+};
+}  // namespace
+
+TEST(AdNetworkListeners, ADestroyedComponentIsNeverToldWhatWasOwedToIt) {
+  ScriptedAdNetwork ads;
+  World world;
+  auto* gone = world.create_object("ads")->add_component<AdsObject>();
+  auto* stays = world.create_object("ads2")->add_component<AdsObject>();
+  ads.connect_listener(gone);
+  ads.connect_listener(stays);
+  ads.load("Interstitial_Android");
+  world.destroy(&gone->game_object());
+  world.step(1.0f / 60);
+  auto* heir = world.create_object("heir")->add_component<AdsObject>();  // may reuse the freed slot
+  ads.pump();
+  EXPECT_EQ(stays->heard, Lines{"loaded Interstitial_Android"});
+  EXPECT_TRUE(heir->heard.empty());
+  EXPECT_EQ(ads.events.ad_loaded.size(), 1u);
+
+  ads.disconnect_listener(stays);
+  ads.load("Interstitial_Android");
+  ads.pump();
+  EXPECT_EQ(stays->heard.size(), 1u);
+  EXPECT_TRUE(ads.events.ad_failed_to_load.empty());
 }

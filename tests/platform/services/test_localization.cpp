@@ -176,12 +176,12 @@ TEST_F(LocalizationTest, ListenersHearRealChangesOnly) {
   Localization loc;
   loc.load_text(kTerms, "terms");
   int a = 0, b = 0;
-  Localization::ListenerId b_id = 0;
-  loc.add_change_listener([&] {
+  Connection b_id;
+  loc.changed.connect([&] {
     ++a;
-    loc.remove_change_listener(b_id);  // a text hidden by the change itself
+    b_id.disconnect();  // a text hidden by the change itself
   });
-  b_id = loc.add_change_listener([&] { ++b; });
+  b_id = loc.changed.connect([&] { ++b; });
   loc.set_language("English");  // already current
   EXPECT_EQ(a, 0);
   loc.set_language("French");

@@ -48,7 +48,7 @@ struct RemoteSettingsTest : ::testing::Test {
   }
   // Subscribes, fetches, checks nothing answered inside the call, then runs the frame.
   void fetch(JsonRemoteSettings& rs) {
-    rs.subscribe([this](const FetchResponse& r) { heard.push_back(r); });
+    rs.fetch_completed.connect([this](const FetchResponse& r) { heard.push_back(r); });
     rs.fetch(RemoteAttributes{}, RemoteAttributes{});
     ASSERT_TRUE(heard.empty());
     MainThreadQueue::instance().drain();
@@ -131,13 +131,13 @@ TEST_F(RemoteSettingsTest, FailedFetchAfterAGoodOneReadsAsEmpty) {
 TEST_F(RemoteSettingsTest, SubscribersLeavingDuringTheAnswerAreSkipped) {
   JsonRemoteSettings rs(write("s.json", "{}"));
   int first = 0, second = 0, third = 0;
-  FetchSubscription second_id = 0;
-  rs.subscribe([&](const FetchResponse&) {
+  Connection second_id;
+  rs.fetch_completed.connect([&](const FetchResponse&) {
     ++first;
-    rs.unsubscribe(second_id);
-    rs.subscribe([&](const FetchResponse&) { ++third; });  // joins for the next answer
+    second_id.disconnect();
+    rs.fetch_completed.connect([&](const FetchResponse&) { ++third; });  // joins for the next answer
   });
-  second_id = rs.subscribe([&](const FetchResponse&) { ++second; });
+  second_id = rs.fetch_completed.connect([&](const FetchResponse&) { ++second; });
   rs.fetch(RemoteAttributes{}, RemoteAttributes{});
   MainThreadQueue::instance().drain();
   EXPECT_EQ(first, 1);
@@ -156,12 +156,30 @@ TEST_F(RemoteSettingsTest, AnswerAfterTheServiceIsGoneIsDropped) {
   SUCCEED();
 }
 
+TEST_F(RemoteSettingsTest, WebAnswerAfterTheServiceIsGoneIsDroppedAndOverlappingFetchesBothAnswer) {
+  ScriptedWebRequests web;
+  services().web = &web;
+  web.answer_text("https://example.test/s.json", R"({"Priority": 2})");
+  web.hold(true);
+  auto gone = std::make_unique<JsonRemoteSettings>("https://example.test/s.json");
+  gone->fetch(RemoteAttributes{}, RemoteAttributes{});
+  JsonRemoteSettings rs("https://example.test/s.json");
+  rs.fetch_completed.connect([this](const FetchResponse& r) { heard.push_back(r); });
+  rs.fetch(RemoteAttributes{}, RemoteAttributes{});
+  rs.fetch(RemoteAttributes{}, RemoteAttributes{});
+  gone.reset();
+  web.release();
+  MainThreadQueue::instance().drain();  // must not touch the dead object
+  EXPECT_EQ(heard.size(), 2u);
+  EXPECT_EQ(rs.get_int("Priority"), 2);
+}
+
 TEST_F(RemoteSettingsTest, EmptyAttributeRecordsAreAccepted) {
   struct userAttributes {};
   struct appAttributes {};
   JsonRemoteSettings rs(write("s.json", R"({"Priority": 3})"));
   RemoteSettings& service = rs;
-  service.subscribe([this](const FetchResponse& r) { heard.push_back(r); });
+  service.fetch_completed.connect([this](const FetchResponse& r) { heard.push_back(r); });
   service.fetch(userAttributes{}, appAttributes{});
   MainThreadQueue::instance().drain();
   EXPECT_EQ(service.get_int("Priority"), 3);

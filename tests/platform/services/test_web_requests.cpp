@@ -195,6 +195,30 @@ TEST_F(WebRequestsTest, FinishesOnceRunsCallbacksOnceAndLogsFailures) {
   EXPECT_EQ(log.count("web: GET http://h/x failed: boom"), 1);
 }
 
+namespace {
+// A component waiting for a download, the way a promotion client does.
+class ResultListener : public platform::Component {
+  DM_COMPONENT(ResultListener)
+ public:
+  int answers = 0;
+  void got(WebRequest&) { ++answers; }
+};
+}  // namespace
+
+TEST_F(WebRequestsTest, AComponentDestroyedWhileItsRequestRunsIsNeverCalled) {
+  platform::World world;
+  auto* gone = world.create_object("gone")->add_component<ResultListener>();
+  auto* stays = world.create_object("stays")->add_component<ResultListener>();
+  auto req = std::make_shared<WebRequest>("http://h/x", WebRequestKind::Text);
+  req->on_done<&ResultListener::got>(gone);
+  req->on_done<&ResultListener::got>(stays);
+  world.destroy(&gone->game_object());
+  world.step(1.0f / 60);
+  req->finish({});
+  EXPECT_EQ(stays->answers, 1);
+  EXPECT_TRUE(req->finished.empty()) << "a finished request lets its subscribers go";
+}
+
 // --- the libcurl backend ----------------------------------------------------
 
 class CurlWebRequestsTest : public WebRequestsTest {

@@ -119,6 +119,26 @@ TEST_F(ButtonTest, BadBindingsAreLoggedAndTheRestRuns) {
   EXPECT_TRUE(logged(log, "binding \"add_coins\" has no target object"));
 }
 
+// Code listeners that are components are held by handle; a clone of the
+// button starts without the template's code listeners.
+TEST_F(ButtonTest, ComponentListenerGoneIsDroppedAndAClonedButtonKeepsNone) {
+  GameObject* shop_object = world.create_object("shop");
+  auto* shop = shop_object->add_component<Wallet>();
+  button->add_listener<&Wallet::open_shop>(shop);
+  GameObject* copy = world.instantiate(button->game_object(), canvas_object);
+  copy->get_component<Button>()->click();
+  EXPECT_TRUE(wallet->calls.empty());
+  EXPECT_TRUE(shop->calls.empty());
+
+  button->click();
+  EXPECT_EQ(shop->calls, std::vector<std::string>{"open_shop"});
+  world.destroy(shop_object);
+  step();
+  button->click();
+  EXPECT_EQ(button->clicked.size(), 1u) << "only the test's own listener is left";
+  EXPECT_EQ(wallet->calls, (std::vector<std::string>{"listener", "listener"}));
+}
+
 TEST_F(ButtonTest, SetActiveBindingSwitchesTheTarget) {
   GameObject* panel = world.create_object("panel");
   panel->set_active(false);

@@ -6,7 +6,6 @@
 
 #include "platform/core/log.h"
 #include "platform/ui/image.h"
-#include "platform/ui/listeners.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -127,32 +126,6 @@ TEST(Slider, ClampsRoundsAndNotifiesOnChange) {
   heard.clear();
   s.set_value(3);
   EXPECT_TRUE(heard.empty());
-}
-
-TEST(Listeners, ChangesWhileRunning) {
-  Listeners<int> l;
-  std::vector<int> calls;
-  l.add([&](int v) { calls.push_back(v); });
-  l.add([&](int v) {
-    calls.push_back(v * 10);
-    l.add([&](int v2) { calls.push_back(v2 * 100); });  // waits for the next call
-  });
-  l.invoke(1);
-  EXPECT_EQ(calls, (std::vector<int>{1, 10}));
-
-  Listeners<int> m;
-  calls.clear();
-  m.add([&](int) {
-    calls.push_back(1);
-    m.remove_all();  // the rest of this call is skipped too
-  });
-  m.add([&](int) { calls.push_back(2); });
-  m.invoke(0);
-  m.invoke(0);
-  EXPECT_EQ(calls, (std::vector<int>{1}));
-
-  Listeners<int> copy(l);
-  EXPECT_TRUE(copy.empty()) << "a copied widget does not inherit code listeners";
 }
 
 }  // namespace
