@@ -26,7 +26,8 @@ void Session::begin() {
   World& world = runtime_.world();
   scenes::register_game_scenes(world, assets_dir());
   wall_start_ = std::chrono::steady_clock::now();
-  world.load_scene_now(scenes::kLevelScene);
+  world.load_scene_now(runtime_.options().start_scene.empty() ? scenes::game_scene_names().front()
+                                                              : runtime_.options().start_scene);
 }
 
 bool Session::frame(float dt) {

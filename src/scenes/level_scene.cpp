@@ -384,6 +384,8 @@ void build_level_scene(World& w, const std::string& assets_dir) {
   add_pool_kind(pool, emitter, t.pool_sound_emitter);
 }
 
+std::vector<std::string> game_scene_names() { return {kLevelScene}; }
+
 void register_game_scenes(World& world, const std::string& assets_dir) {
   world.register_scene(kLevelScene, [assets_dir](World& w) { build_level_scene(w, assets_dir); });
 }
