@@ -73,6 +73,7 @@ bool Runtime::start(std::string& error) {
   ads_ = std::make_unique<platform::SimulatedAdNetwork>(
       platform::SimulatedAdConfig::from_file(assets + "/ads.json"), options_.seed);
   remote_ = std::make_unique<platform::JsonRemoteSettings>(assets + "/remote_settings.json");
+  remote_->check_local_file();
   analytics_ = std::make_unique<platform::FileAnalytics>(save_dir_);
   localization_ = std::make_unique<platform::Localization>(save_dir_);
   localization_->load_file(assets + "/localization.csv");

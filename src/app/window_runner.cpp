@@ -41,7 +41,10 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
     return run_headless(runtime, out);
   }
   World& world = runtime.world();
-  world.system<AudioSystem>().use_backend(SdlAudioBackend::open_or_null());
+  std::unique_ptr<AudioBackend> sound = SdlAudioBackend::open_or_null();
+  if (std::string_view(sound->name()) == "null")
+    std::fprintf(stderr, "drovenmark: no sound device found; running silent\n");
+  world.system<AudioSystem>().use_backend(std::move(sound));
 
   bool running = true;
   WindowInput input({[&](int id, Vec2 p) { Touches::of(world).press(id, p); },
