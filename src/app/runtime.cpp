@@ -46,7 +46,8 @@ bool Runtime::start(std::string& error) {
   }
   save_dir_ = dir.path;
   std::string lock_error;
-  dir_lock_ = platform::SaveDirLock::exclusive(save_dir_, lock_error);
+  // A prefs dump reading the directory holds it for a moment: wait that out.
+  dir_lock_ = platform::SaveDirLock::exclusive(save_dir_, lock_error, std::chrono::milliseconds(500));
   if (dir_lock_.status() == platform::SaveDirLock::Status::Busy) {
     error = "another game is using the save directory " + save_dir_ +
             "; close that one first, or give this one its own --save-dir";

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -145,7 +146,14 @@ SaveDirLock SaveDirLock::take(const std::string& dir, int operation, std::string
   return lock;
 }
 
-SaveDirLock SaveDirLock::exclusive(const std::string& dir, std::string& error) { return take(dir, LOCK_EX, error); }
+SaveDirLock SaveDirLock::exclusive(const std::string& dir, std::string& error, std::chrono::milliseconds wait) {
+  const auto give_up = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    SaveDirLock lock = take(dir, LOCK_EX, error);
+    if (lock.status_ != Status::Busy || std::chrono::steady_clock::now() >= give_up) return lock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 SaveDirLock SaveDirLock::shared(const std::string& dir) {
   std::string ignored;

@@ -2,6 +2,7 @@
 // Where the game keeps what it saves: --save-dir DIR, else $DROVENMARK_HOME,
 // else $XDG_DATA_HOME/drovenmark, else ~/.local/share/drovenmark. The folder
 // is created (with its parents) when missing and must take new files.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,9 +34,11 @@ class SaveDirLock {
  public:
   enum class Status { Held, Busy, Failed };
 
-  // A game's lock. Busy: another game holds `dir`. Failed: the file system
+  // A game's lock. Busy: another game holds `dir` (still after `wait`, which
+  // lets a reader that holds it for a moment finish). Failed: the file system
   // cannot lock (`error` says why).
-  static SaveDirLock exclusive(const std::string& dir, std::string& error);
+  static SaveDirLock exclusive(const std::string& dir, std::string& error,
+                               std::chrono::milliseconds wait = std::chrono::milliseconds(0));
   // A reader's lock: Held means no game can write while it lasts.
   static SaveDirLock shared(const std::string& dir);
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -161,6 +162,23 @@ bool read_row(sqlite3_stmt* st, Values& values, std::string& why) {
   return true;
 }
 
+// Switching to WAL needs the file to itself for a moment and, unlike other
+// statements, does not wait out the busy timeout: another process opening the
+// same store at this moment makes it retry here.
+Outcome set_wal(sqlite3* db, std::string& mode, std::string& why) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    Outcome out = run(db, "PRAGMA journal_mode=WAL", why, [&](sqlite3_stmt* st) {
+      mode = column_text(st, 0);
+      return true;
+    });
+    if (out == Outcome::Ok || (sqlite3_errcode(db) & 0xff) != SQLITE_BUSY ||
+        std::chrono::steady_clock::now() > give_up)
+      return out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // SQLite's own recovery would rewrite a file that is not a database (and its
 // journal) before saying so; this looks at the header without touching it.
 std::string header_problem(const std::string& path) {
@@ -249,11 +267,7 @@ Outcome open_and_load(const std::string& path, Opened& o, std::string& why, Acce
   if (access != Access::ReadWrite) return Outcome::Ok;
 
   std::string mode;
-  out = run(o.db, "PRAGMA journal_mode=WAL", why, [&](sqlite3_stmt* st) {
-    mode = column_text(st, 0);
-    return true;
-  });
-  if (out != Outcome::Ok) return out;
+  if ((out = set_wal(o.db, mode, why)) != Outcome::Ok) return out;
   if (mode != "wal")
     log_warning("prefs: " + path + " cannot use a WAL journal here (journal mode " + mode +
                 "); writes are still committed one by one");
