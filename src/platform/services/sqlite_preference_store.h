@@ -5,7 +5,8 @@
 //         value NOT NULL)
 // so the sqlite3 shell can read and edit it. Every value is loaded into
 // memory at open; reads never touch the disk. Each write is committed (WAL
-// journal, synchronous) before it returns.
+// journal, synchronous) before it returns; a batch is one transaction.
+// Several processes may create the same fresh store at once.
 //
 // A file that is not a database, or whose prefs table has other columns or a
 // row with a value that does not fit its type, is moved aside under a new
