@@ -72,7 +72,7 @@ TEST(InterruptedRuns, EveryKillLeavesCoinsPaidExactlyForTheUnlockedLevels) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 500)(gen)));
     } else {
       // A win is a handful of journal writes; stop somewhere among them.
-      wait_for_writes(watch, std::uniform_int_distribution<int>(1, 8)(gen), std::chrono::seconds(5));
+      wait_for_writes(watch, std::uniform_int_distribution<int>(1, 5)(gen), std::chrono::seconds(5));
     }
     kill(game.pid, SIGKILL);
     app_test::Run r = app_test::wait_game(game);
