@@ -49,8 +49,17 @@ void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
 
   if (!started_ && starter->once_called && game_starter::CanStartGame) {
     started_ = true;
+    // The character the game switched on, not the saved number: a saved
+    // weapon with no character falls back to another one.
     weapon_ = game_data::Instance()->ist_weapon_no();
-    if (weapon_ >= 0 && weapon_ < static_cast<int>(starter->Player.size())) player_ = starter->Player[weapon_];
+    for (size_t i = 0; i < starter->Player.size(); ++i) {
+      GameObject* c = starter->Player[i].get();
+      if (c && c->active_self() && c->get_component<MobPlayerMovement>()) {
+        weapon_ = static_cast<int>(i);
+        player_ = starter->Player[i];
+        break;
+      }
+    }
     out.push_back({LevelEvent::Weapon, now, level, weapon_, 0});
   }
   if (!started_ || ended_) return;

@@ -1,10 +1,72 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <limits>
 
+#include "app/runtime.h"
+#include "scenes/game_scenes.h"
+
 namespace app {
+
+namespace {
+
+// A whole number in [lo, hi]; says which of the two it is not. (CLI11's own
+// range check calls "abc" out of range.)
+template <class T>
+CLI::Validator whole_number(T lo, T hi) {
+  return CLI::Validator(
+      [lo, hi](std::string& text) -> std::string {
+        T v{};
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc() && end == text.data() + text.size()) {
+          if (v < lo || v > hi) return text + " is not in " + std::to_string(lo) + " to " + std::to_string(hi);
+          return {};
+        }
+        // A number too large for the type is still a number.
+        bool digits = !text.empty() && std::all_of(text.begin() + (text[0] == '-'), text.end(),
+                                                   [](unsigned char c) { return c >= '0' && c <= '9'; });
+        if (digits && text != "-") return text + " is not in " + std::to_string(lo) + " to " + std::to_string(hi);
+        return "\"" + text + "\" is not a whole number";
+      },
+      "N");
+}
+
+CLI::Validator size_form() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        int w = 0, h = 0;
+        if (parse_size(text, w, h)) return {};
+        return "\"" + text + "\" is not WxH with sides from 16 to 8192 (for example 450x800)";
+      },
+      "WxH");
+}
+
+CLI::Validator scene_name() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const std::vector<std::string> names = scenes::scene_names(assets_dir());
+        if (std::find(names.begin(), names.end(), text) != names.end()) return {};
+        std::string list;
+        for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+        return "there is no scene \"" + text + "\"; the scenes are: " + list;
+      },
+      "NAME");
+}
+
+}  // namespace
+
+bool parse_size(const std::string& s, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  w = a;
+  h = b;
+  return true;
+}
 
 ParseResult parse_options(int argc, char** argv, Options& o) {
   CLI::App cli{"Drovenmark: a squad runner. Steer the squad, pass the gates, reach the finish."};
@@ -12,16 +74,19 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
   cli.add_flag("--headless", o.headless, "Run without a window (the default when no display exists)");
   cli.add_flag("--autoplay", o.autoplay, "Let a bot play: it presses start and steers");
   cli.add_option("--levels", o.levels, "Stop after this many levels")
-      ->check(CLI::Range(0, std::numeric_limits<int>::max()));
-  cli.add_option("--seed", o.seed, "Seed of the game's random generator");
+      ->check(whole_number(0, std::numeric_limits<int>::max()));
+  cli.add_option("--seed", o.seed, "Seed of the game's random generator")
+      ->check(whole_number(0ull, std::numeric_limits<unsigned long long>::max()));
   cli.add_option("--save-dir", o.save_dir, "Directory for saves (default: $DROVENMARK_HOME, $XDG_DATA_HOME/drovenmark, ~/.local/share/drovenmark)");
   cli.add_flag("--offline", o.offline, "Behave as if no internet connection existed");
   cli.add_flag("--dev-build", o.dev_build, "Behave as a development build");
   cli.add_option("--frames", o.frames, "Stop after this many frames")
-      ->check(CLI::Range(0L, std::numeric_limits<long>::max()));
+      ->check(whole_number(0L, std::numeric_limits<long>::max()));
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (offscreen rendering)");
-  cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
-  cli.add_option("--size", o.size, "Window or screenshot size WxH");
+  cli.add_option("--fps", o.fps, "Target frame rate")->check(whole_number(1, 1000));
+  cli.add_option("--size", o.size, "Window or screenshot size WxH")->check(size_form());
+  cli.add_option("--start-scene", o.start_scene, "Scene to start in (default: the game's first scene)")
+      ->check(scene_name());
   cli.add_option("--dump-scene", o.dump_scene, "Write the active scene as JSON at the end of the run");
   cli.add_flag("--verbose", o.verbose, "Print the log's info lines too");
   auto* prefs = cli.add_subcommand("prefs", "Inspect the saved preferences");
@@ -41,6 +106,7 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
     return {ParseResult::Exit, 2};
   }
   o.prefs_dump = dump->parsed();
+  if (o.start_scene.empty()) o.start_scene = scenes::kFirstScene;
   return {};
 }
 

@@ -18,6 +18,7 @@ struct Options {
   std::string screenshot;
   int fps = 60;
   std::string size;          // WxH; empty: the front end's default
+  std::string start_scene;   // the scene a run starts in; set to the first scene when not given
   std::string dump_scene;
   // "prefs dump"
   bool prefs_dump = false;
@@ -31,5 +32,8 @@ struct ParseResult {
 
 // Parses argv; on --help, --version or a wrong flag prints and asks to exit.
 ParseResult parse_options(int argc, char** argv, Options& out);
+
+// "WxH" (x or X), each side 16 to 8192.
+bool parse_size(const std::string& s, int& w, int& h);
 
 }  // namespace app

@@ -45,6 +45,16 @@ bool Runtime::start(std::string& error) {
     return false;
   }
   save_dir_ = dir.path;
+  std::string lock_error;
+  // A prefs dump reading the directory holds it for a moment: wait that out.
+  dir_lock_ = platform::SaveDirLock::exclusive(save_dir_, lock_error, std::chrono::milliseconds(500));
+  if (dir_lock_.status() == platform::SaveDirLock::Status::Busy) {
+    error = "another game is using the save directory " + save_dir_ +
+            "; close that one first, or give this one its own --save-dir";
+    return false;
+  }
+  if (!dir_lock_.held())
+    platform::log_warning(lock_error + "; nothing keeps a second game from using the same saves");
   auto opened = platform::SqlitePreferenceStore::open(save_dir_);
   if (!opened.store) {
     error = opened.error;
@@ -64,6 +74,7 @@ bool Runtime::start(std::string& error) {
   ads_ = std::make_unique<platform::SimulatedAdNetwork>(
       platform::SimulatedAdConfig::from_file(assets + "/ads.json"), options_.seed);
   remote_ = std::make_unique<platform::JsonRemoteSettings>(assets + "/remote_settings.json");
+  remote_->check_local_file();
   analytics_ = std::make_unique<platform::FileAnalytics>(save_dir_);
   localization_ = std::make_unique<platform::Localization>(save_dir_);
   localization_->load_file(assets + "/localization.csv");
@@ -89,15 +100,21 @@ int run_prefs_dump(const Options& options) {
   platform::ConsoleSink console;
   platform::Log::add_sink(&console);
   int code = 0;
-  platform::SaveDirResult dir = platform::resolve_save_dir(options.save_dir);
+  // A reader: it creates, moves and repairs nothing, and may read beside a
+  // running game (it sees what that game has committed).
+  platform::SaveDirResult dir = platform::find_save_dir(options.save_dir);
   if (!dir.ok()) {
     std::fprintf(stderr, "drovenmark: %s\n", dir.error.c_str());
     code = 1;
-  } else if (auto opened = platform::SqlitePreferenceStore::open(dir.path); !opened.store) {
-    std::fprintf(stderr, "drovenmark: %s\n", opened.error.c_str());
-    code = 1;
   } else {
-    platform::dump_preferences(*opened.store, std::cout);
+    platform::SaveDirLock lock = platform::SaveDirLock::shared(dir.path);
+    auto read = platform::SqlitePreferenceStore::read(dir.path, lock.held());
+    if (!read.values) {
+      std::fprintf(stderr, "drovenmark: %s\n", read.error.c_str());
+      code = 1;
+    } else {
+      platform::dump_preferences(*read.values, std::cout);
+    }
   }
   platform::Log::remove_sink(&console);
   return code;

@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "platform/core/world.h"
+#include "platform/services/save_dir.h"
 
 namespace platform {
 class SqlitePreferenceStore;
@@ -47,6 +48,7 @@ class Runtime {
  private:
   Options options_;
   std::string save_dir_;
+  platform::SaveDirLock dir_lock_;  // held until everything that writes there is gone
   std::unique_ptr<platform::PreferenceStore> prefs_;
   std::unique_ptr<platform::DesktopApplication> app_;
   std::unique_ptr<platform::CurlWebRequests> web_;

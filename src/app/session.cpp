@@ -26,7 +26,8 @@ bool Session::begin() {
   World& world = runtime_.world();
   scenes::register_game_scenes(world, assets_dir());
   wall_start_ = std::chrono::steady_clock::now();
-  return world.load_scene_now(scenes::kLevelScene);
+  return world.load_scene_now(runtime_.options().start_scene.empty() ? std::string(scenes::kFirstScene)
+                                                                     : runtime_.options().start_scene);
 }
 
 bool Session::frame(float dt) {

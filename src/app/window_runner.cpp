@@ -23,25 +23,10 @@ namespace app {
 
 using namespace platform;
 
-namespace {
-
-bool parse_size(const std::string& s, int& w, int& h) {
-  int a = 0, b = 0;
-  char x = 0;
-  if (std::sscanf(s.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X')) return false;
-  if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
-  w = a;
-  h = b;
-  return true;
-}
-
-}  // namespace
-
 int run_windowed(Runtime& runtime, std::FILE* out) {
   const Options& o = runtime.options();
   WindowOptions wo;
-  if (!o.size.empty() && !parse_size(o.size, wo.width, wo.height))
-    std::fprintf(stderr, "drovenmark: --size %s is not WxH; using %dx%d\n", o.size.c_str(), wo.width, wo.height);
+  if (!o.size.empty()) parse_size(o.size, wo.width, wo.height);  // checked with the command line
   std::string error;
   auto context = GlContext::open_window(wo, error);
   if (!context) {
@@ -56,7 +41,10 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
     return run_headless(runtime, out);
   }
   World& world = runtime.world();
-  world.system<AudioSystem>().use_backend(SdlAudioBackend::open_or_null());
+  std::unique_ptr<AudioBackend> sound = SdlAudioBackend::open_or_null();
+  if (std::string_view(sound->name()) == "null")
+    std::fprintf(stderr, "drovenmark: no sound device found; running silent\n");
+  world.system<AudioSystem>().use_backend(std::move(sound));
 
   bool running = true;
   WindowInput input({[&](int id, Vec2 p) { Touches::of(world).press(id, p); },
@@ -100,10 +88,7 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
 int run_screenshot(Runtime& runtime, std::FILE* out) {
   const Options& o = runtime.options();
   int w = 450, h = 800;
-  if (!o.size.empty() && !parse_size(o.size, w, h)) {
-    std::fprintf(stderr, "drovenmark: --size %s is not WxH (for example 450x800)\n", o.size.c_str());
-    return 2;
-  }
+  if (!o.size.empty()) parse_size(o.size, w, h);  // checked with the command line
   std::string error;
   auto context = GlContext::open_offscreen(w, h, error);
   if (!context) {

@@ -103,10 +103,15 @@ platform::Routine MobPlayerMovement::CalledCompleteCor() {
   if (platform::GameObject* panel = levelCompletePanel.get()) panel->set_active(true);
   MyCoinsGot = world().random().range(50, 150);
   if (platform::Text* label = game_end_total_coins.get()) label->text = std::to_string(MyCoinsGot);
-  prefs().set_int("total_coins", prefs().get_int("total_coins") + MyCoinsGot);
   const int killed = world().random().range(250, 550);
   if (platform::Text* label = game_end_enimies_killed_count.get()) label->text = std::to_string(killed);
-  prefs().set_int("levels_unlocked", prefs().get_int("levels_unlocked") + 1);
+  // Paid and unlocked together: a crash in between must not keep the coins
+  // with the level still locked, or the replay would pay again.
+  platform::PreferenceStore& store = prefs();
+  store.batch()
+      .set_int("total_coins", saturating_add(store.get_int("total_coins"), MyCoinsGot))
+      .set_int("levels_unlocked", saturating_add(store.get_int("levels_unlocked"), 1))
+      .commit();
   show_ad_without_date_checker(kLevelEndInterstitial);
 }
 

@@ -9,6 +9,8 @@
 namespace scenes {
 
 inline constexpr const char* kLevelScene = "1";
+// Where a game starts unless --start-scene says otherwise.
+inline constexpr const char* kFirstScene = kLevelScene;
 
 // The scene names found in assets_dir/scenes, sorted.
 std::vector<std::string> scene_names(const std::string& assets_dir);

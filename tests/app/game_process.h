@@ -66,18 +66,23 @@ struct Run {
   }
 };
 
-// Runs the game with `args`. Its default save directory ($DROVENMARK_HOME) is
-// `home`, so a run that ignores --save-dir never touches the real one; no
+// A game started in the background (spawn_game); wait_game collects it.
+struct Child {
+  pid_t pid = -1;
+  std::string out_path, err_path;
+};
+
+// Starts the game with `args`. Its default save directory ($DROVENMARK_HOME)
+// is `home`, so a run that ignores --save-dir never touches the real one; no
 // display is visible, so nothing opens a window.
-inline Run run_game(const std::vector<std::string>& args, const std::string& home) {
-  Run r;
+inline Child spawn_game(const std::vector<std::string>& args, const std::string& home) {
+  Child c;
   char out_templ[] = "/tmp/drovenmark-out-XXXXXX";
   char err_templ[] = "/tmp/drovenmark-err-XXXXXX";
   int out_fd = mkstemp(out_templ), err_fd = mkstemp(err_templ);
-  if (out_fd < 0 || err_fd < 0) {
-    r.err = "cannot create output files";
-    return r;
-  }
+  if (out_fd < 0 || err_fd < 0) return c;
+  c.out_path = out_templ;
+  c.err_path = err_templ;
 
   const std::string bin = game_binary();
   std::vector<char*> argv{const_cast<char*>(bin.c_str())};
@@ -96,8 +101,8 @@ inline Run run_game(const std::vector<std::string>& args, const std::string& hom
   for (std::string& s : env_text) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  pid_t pid = fork();
-  if (pid == 0) {
+  c.pid = fork();
+  if (c.pid == 0) {
     dup2(out_fd, STDOUT_FILENO);
     dup2(err_fd, STDERR_FILENO);
     int null_fd = open("/dev/null", O_RDONLY);
@@ -109,19 +114,35 @@ inline Run run_game(const std::vector<std::string>& args, const std::string& hom
   }
   close(out_fd);
   close(err_fd);
+  return c;
+}
+
+// Waits for the game to end and reads what it printed.
+inline Run wait_game(Child& c) {
+  Run r;
+  if (c.out_path.empty()) {
+    r.err = "cannot create output files";
+    return r;
+  }
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+  if (c.pid > 0 && waitpid(c.pid, &status, 0) == c.pid) {
     if (WIFEXITED(status))
       r.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
       r.exit_code = 128 + WTERMSIG(status);
   }
-  r.out = read_file(out_templ);
-  r.err = read_file(err_templ);
-  unlink(out_templ);
-  unlink(err_templ);
-  if (r.exit_code == 127 && r.err.empty()) r.err = "cannot run " + bin + "\n";
+  r.out = read_file(c.out_path);
+  r.err = read_file(c.err_path);
+  unlink(c.out_path.c_str());
+  unlink(c.err_path.c_str());
+  if (r.exit_code == 127 && r.err.empty()) r.err = "cannot run " + game_binary() + "\n";
+  c.pid = -1;
   return r;
+}
+
+inline Run run_game(const std::vector<std::string>& args, const std::string& home) {
+  Child c = spawn_game(args, home);
+  return wait_game(c);
 }
 
 // --- What the headless transcript says -------------------------------------

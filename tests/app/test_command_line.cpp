@@ -25,7 +25,13 @@ const CommandCase kCases[] = {
     {"wrong flag", {"--bogus"}, 2, "", "--bogus"},
     {"wrong flag after prefs dump", {"prefs", "dump", "--bogus"}, 2, "", "--bogus"},
     {"negative level count", {"--headless", "--levels", "-1"}, 2, "", "--levels"},
-    {"level count not a number", {"--headless", "--levels", "abc"}, 2, "", "--levels"},
+    {"level count not a number", {"--headless", "--levels", "abc"}, 2, "", "--levels: \"abc\" is not a whole number"},
+    {"level count too large", {"--headless", "--levels", "3000000000"}, 2, "", "--levels: 3000000000 is not in 0 to"},
+    {"seed not a number", {"--headless", "--seed", "1e3"}, 2, "", "--seed: \"1e3\" is not a whole number"},
+    {"size not WxH without a screenshot", {"--headless", "--size", "abc"}, 2, "", "--size: \"abc\" is not WxH"},
+    {"size too small", {"--headless", "--size", "4x4"}, 2, "", "--size"},
+    {"size with trailing text", {"--headless", "--size", "450x800px"}, 2, "", "--size"},
+    {"unknown start scene", {"--headless", "--start-scene", "boot"}, 2, "", "no scene \"boot\"; the scenes are: 1"},
     {"negative frame count", {"--headless", "--frames", "-3"}, 2, "", "--frames"},
     {"prefs without an action", {"prefs"}, 2, "", "Usage"},
     {"prefs with an unknown action", {"prefs", "bogus"}, 2, "", "Usage"},
@@ -35,8 +41,12 @@ const CommandCase kCases[] = {
      {"--headless", "--autoplay", "--levels", "1", "--save-dir", "/proc/nope"}, 1, "", "/proc/nope"},
     {"save dir that is a file", {"--headless", "--frames", "1", "--save-dir", "{dir}/a-file"}, 1, "", "a-file"},
     {"empty save dir", {"--headless", "--frames", "1", "--save-dir", ""}, 1, "", "--save-dir"},
-    {"prefs dump of a save dir that cannot be created", {"prefs", "dump", "--save-dir", "/proc/nope"}, 1, "",
-     "/proc/nope"},
+    {"prefs dump of a save dir that does not exist", {"prefs", "dump", "--save-dir", "/proc/nope"}, 1, "",
+     "there is no save directory /proc/nope"},
+    {"start scene named", {"--headless", "--frames", "2", "--start-scene", "1", "--save-dir", "{dir}/s"}, 0,
+     "level 1 started", ""},
+    {"size given to a headless run", {"--headless", "--frames", "2", "--size", "450X800", "--save-dir", "{dir}/s"}, 0,
+     "summary", ""},
 };
 
 TEST(CommandLine, ExitCodesAndMessages) {
@@ -66,6 +76,27 @@ TEST(CommandLine, ExitCodesAndMessages) {
     // The default save dir is untouched: nothing ran, or the run used --save-dir.
     EXPECT_FALSE(std::filesystem::exists(home)) << r.describe();
   }
+}
+
+// The game's data files, copied so that one of them can be broken.
+TEST(CommandLine, ABrokenRemoteSettingsFileIsNamedAtStart) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string assets = dir / "assets";
+  std::filesystem::copy(DROVENMARK_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+  app_test::write_file(assets + "/remote_settings.json", "{\"AdsPriority\": 1,,, garbage");
+  setenv("DROVENMARK_ASSETS", assets.c_str(), 1);
+  app_test::Run r = run_game({"--headless", "--frames", "2", "--save-dir", dir / "s"}, dir / "home");
+  app_test::write_file(assets + "/remote_settings.json", "{\"AdsPriority\": 1}");
+  app_test::Run fine = run_game({"--headless", "--frames", "2", "--save-dir", dir / "s"}, dir / "home");
+  unsetenv("DROVENMARK_ASSETS");
+
+  EXPECT_EQ(r.exit_code, 0) << "the game goes on\n" << r.describe();
+  EXPECT_NE(r.err.find("[warning] remote settings: " + assets + "/remote_settings.json is not valid JSON"),
+            std::string::npos)
+      << r.describe();
+  EXPECT_EQ(fine.exit_code, 0) << fine.describe();
+  EXPECT_EQ(fine.err, "") << fine.describe();
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "game_process.h"
+#include "platform/services/sqlite_preference_store.h"
 
 namespace {
 
@@ -152,6 +154,40 @@ TEST(HeadlessRun, DefaultSaveDirIsSharedByTheGameAndPrefsDump) {
   auto prefs = app_test::parse_prefs_dump(dump.out);
   EXPECT_EQ(int_pref(prefs, "levels_unlocked"), s->levels_unlocked) << dump.out;
   EXPECT_EQ(int_pref(prefs, "total_coins"), s->coins) << dump.out;
+}
+
+// A saved weapon with no character makes the game play weapon 1; the bot and
+// the transcript must follow that character, or the level never ends.
+TEST(HeadlessRun, ASavedWeaponWithNoCharacterStillPlaysToTheEnd) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::PreferenceStore&)> save;
+  };
+  const Case cases[] = {
+      {"weapon 0", [](auto& p) { p.set_int("weapon_sel_1", 0); }},
+      {"weapon 8", [](auto& p) { p.set_int("weapon_sel_1", 8); }},
+      {"weapon 99", [](auto& p) { p.set_int("weapon_sel_1", 99); }},
+      {"a float", [](auto& p) { p.set_float("weapon_sel_1", 2.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    {
+      auto opened = platform::SqlitePreferenceStore::open(dir.path());
+      ASSERT_TRUE(opened.store) << opened.error;
+      c.save(*opened.store);
+    }
+    // The frame cap stops a run whose result is never seen (minutes of play).
+    std::vector<std::string> args = bot_run(1, 1, dir.path());
+    args.insert(args.end(), {"--frames", "20000"});
+    app_test::Run r = run_game(args, dir / "home");
+    ASSERT_EQ(r.exit_code, 0) << r.describe();
+    EXPECT_NE(r.out.find("playing weapon 1\n"), std::string::npos) << r.out;
+    std::optional<app_test::Summary> s = summary_of(r.out);
+    ASSERT_TRUE(s) << r.out;
+    EXPECT_EQ(s->played, 1) << r.out;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/ui/text.h"
 #include "squad_fixture.h"
+#include "state/prefs.h"
 
 using namespace platform;
 
@@ -180,6 +183,52 @@ TEST(Victory, RewardAndKillCountStayInTheirRanges) {
   EXPECT_EQ(s.prefs.get_int("levels_unlocked"), 203);
   EXPECT_GT(coin_values.size(), 50u) << "drawn, not fixed";
   EXPECT_GT(kill_values.size(), 100u);
+}
+
+// Says how the game wrote to it: key by key, or in batches.
+struct WriteLog : MemoryPreferenceStore {
+  std::vector<std::string> single;
+  std::vector<std::vector<std::string>> batches;
+  void set_int(std::string_view key, int32_t v) override {
+    single.emplace_back(key);
+    MemoryPreferenceStore::set_int(key, v);
+  }
+  bool apply(const std::vector<PrefWrite>& writes) override {
+    batches.emplace_back();
+    for (const PrefWrite& w : writes) batches.back().push_back(w.key);
+    return MemoryPreferenceStore::apply(writes);
+  }
+};
+
+// A crash between two separate writes would keep the coins and lose the
+// unlock, and the replayed level would pay again.
+TEST(Victory, CoinsAndTheUnlockAreWrittenInOneBatch) {
+  WriteLog store;
+  WinScene s;
+  store.set_int("total_coins", 10);
+  store.set_int("levels_unlocked", 3);
+  store.single.clear();
+  services().prefs = &store;
+  s.squad.movement->on_collision_enter(*s.finish);
+  s.seconds(1.6f);
+  ASSERT_TRUE(s.panel->active_self());
+  EXPECT_TRUE(store.single.empty()) << "written one by one: " << store.single.front();
+  ASSERT_EQ(store.batches.size(), 1u);
+  EXPECT_EQ(store.batches[0], (std::vector<std::string>{"total_coins", "levels_unlocked"}));
+  EXPECT_EQ(store.get_int("total_coins"), 10 + MobPlayerMovement::MyCoinsGot);
+  EXPECT_EQ(store.get_int("levels_unlocked"), 4);
+}
+
+TEST(Victory, ABalanceAndLevelAtTheTopStayThere) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  WinScene s;
+  s.prefs.set_int("total_coins", kMax - 20);
+  s.prefs.set_int("levels_unlocked", kMax);
+  s.squad.movement->on_collision_enter(*s.finish);
+  s.seconds(1.6f);
+  ASSERT_TRUE(s.panel->active_self());
+  EXPECT_EQ(s.prefs.get_int("total_coins"), kMax);
+  EXPECT_EQ(s.prefs.get_int("levels_unlocked"), kMax);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "platform/audio/sdl_audio_backend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <string>
 
@@ -8,6 +12,36 @@
 #include "platform/core/log.h"
 
 namespace platform {
+
+namespace {
+
+// ALSA's messages, to the log's info lines instead of stderr.
+void alsa_to_log(const char* file, int line, const char* function, int, const char* fmt, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  log_info(std::string("ALSA: ") + text + " (" + (file ? file : "?") + ":" + std::to_string(line) + ", " +
+           (function ? function : "?") + ")");
+}
+
+// Without a sound card ALSA prints eight lines of its own on stderr while SDL
+// looks for a device; the game says once that it runs silent instead. The
+// handler goes on the library SDL will load (same name, same copy), which
+// stays loaded so the handler stays set.
+void quiet_alsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!lib) return;  // no ALSA: nothing that could print
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&alsa_to_log);
+}
+
+}  // namespace
 
 SdlAudioBackend::~SdlAudioBackend() {
   // Closing waits for a running callback, so the clips are safe to free after.
@@ -17,6 +51,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 bool SdlAudioBackend::open(int sample_rate) {
   if (device_) return true;
+  quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_info(std::string("No audio output (") + SDL_GetError() + "); sounds play silently");
     return false;

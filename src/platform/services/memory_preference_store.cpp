@@ -58,6 +58,47 @@ void MemoryPreferenceStore::delete_key(std::string_view key) {
   if (it != values_.end()) values_.erase(it);
 }
 
+// Memory cannot fail, so all of a batch always lands.
+bool MemoryPreferenceStore::apply(const std::vector<PrefWrite>& writes) {
+  for (const PrefWrite& w : writes) {
+    if (!w.value)
+      MemoryPreferenceStore::delete_key(w.key);
+    else if (auto* i = std::get_if<int32_t>(&*w.value))
+      MemoryPreferenceStore::set_int(w.key, *i);
+    else if (auto* f = std::get_if<float>(&*w.value))
+      MemoryPreferenceStore::set_float(w.key, *f);
+    else
+      MemoryPreferenceStore::set_string(w.key, std::get<std::string>(*w.value));
+  }
+  return true;
+}
+
+PreferenceBatch& PreferenceBatch::set_int(std::string_view key, int32_t v) {
+  writes_.push_back({std::string(key), PrefValue(v)});
+  return *this;
+}
+
+PreferenceBatch& PreferenceBatch::set_float(std::string_view key, float v) {
+  writes_.push_back({std::string(key), PrefValue(v)});
+  return *this;
+}
+
+PreferenceBatch& PreferenceBatch::set_string(std::string_view key, std::string_view v) {
+  writes_.push_back({std::string(key), PrefValue(std::string(v))});
+  return *this;
+}
+
+PreferenceBatch& PreferenceBatch::remove(std::string_view key) {
+  writes_.push_back({std::string(key), std::nullopt});
+  return *this;
+}
+
+bool PreferenceBatch::commit() {
+  bool ok = store_.apply(writes_);
+  writes_.clear();
+  return ok;
+}
+
 std::vector<PrefEntry> MemoryPreferenceStore::entries() const {
   std::vector<PrefEntry> out;
   for (auto& [k, v] : values_) {

@@ -1,9 +1,12 @@
 #pragma once
 // Persistent key-value preferences: 32-bit ints, 32-bit floats and strings.
 // Absent keys read 0, 0.0 and "" unless a default is given. Writes are
-// immediate; the game never flushes.
+// immediate; the game never flushes. Writes that belong together (coins paid
+// and a level unlocked, coins spent and an item granted) go in one batch, so
+// a crash between them cannot keep one and lose the other.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,6 +22,38 @@ struct PrefEntry {
   std::variant<int32_t, float, std::string> value;
 };
 
+using PrefValue = std::variant<int32_t, float, std::string>;
+
+// One write of a batch: a new value, or the key's removal (no value).
+struct PrefWrite {
+  std::string key;
+  std::optional<PrefValue> value;
+};
+
+class PreferenceStore;
+
+// Collects writes and applies them together:
+//   prefs().batch().set_int("total_coins", c).set_int("levels_unlocked", l).commit();
+// Reads go to the store, which sees none of the batch until it commits.
+class PreferenceBatch {
+ public:
+  explicit PreferenceBatch(PreferenceStore& store) : store_(store) {}
+
+  PreferenceBatch& set_int(std::string_view key, int32_t v);
+  PreferenceBatch& set_float(std::string_view key, float v);
+  PreferenceBatch& set_string(std::string_view key, std::string_view v);
+  PreferenceBatch& remove(std::string_view key);
+
+  // Every write, in order, or none: false (and an error logged by the store)
+  // when they could not be saved, and then nothing changed, on disk or in
+  // memory. The batch is empty afterwards either way.
+  bool commit();
+
+ private:
+  PreferenceStore& store_;
+  std::vector<PrefWrite> writes_;
+};
+
 class PreferenceStore {
  public:
   virtual ~PreferenceStore() = default;
@@ -32,6 +67,10 @@ class PreferenceStore {
   virtual void delete_key(std::string_view key) = 0;
   // Every entry, sorted by key.
   virtual std::vector<PrefEntry> entries() const = 0;
+
+  PreferenceBatch batch() { return PreferenceBatch(*this); }
+  // Applies the writes in order, all or none (see PreferenceBatch::commit).
+  virtual bool apply(const std::vector<PrefWrite>& writes) = 0;
 };
 
 // Holds everything in memory: tests, and the fallback when no save directory works.
@@ -46,9 +85,10 @@ class MemoryPreferenceStore : public PreferenceStore {
   void set_string(std::string_view key, std::string_view v) override;
   void delete_key(std::string_view key) override;
   std::vector<PrefEntry> entries() const override;
+  bool apply(const std::vector<PrefWrite>& writes) override;
 
  protected:
-  using Stored = std::variant<int32_t, float, std::string>;
+  using Stored = PrefValue;
   std::map<std::string, Stored, std::less<>> values_;
 };
 

@@ -15,7 +15,36 @@ namespace platform {
 
 namespace {
 constexpr std::string_view kFilePrefix = "file://";
+
+// The whole file, or "" with `error` set.
+std::string read_text(const std::string& path, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return {};
+  }
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const bool read_failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (read_failed) error = "cannot read " + path;
+  return text;
 }
+
+// Parses a settings object from `text`; the error names `address`.
+std::string parse_object(const std::string& address, const std::string& text, nlohmann::json& out) {
+  try {
+    out = nlohmann::json::parse(text);
+    if (!out.is_object()) return address + " does not hold a JSON object";
+  } catch (const nlohmann::json::parse_error& e) {
+    return address + " is not valid JSON (" + e.what() + ")";
+  }
+  return {};
+}
+
+}  // namespace
 
 JsonRemoteSettings::JsonRemoteSettings(std::string address) : address_(std::move(address)) {}
 
@@ -52,29 +81,28 @@ void JsonRemoteSettings::web_answered(WebRequest& r) {
 }
 
 void JsonRemoteSettings::read_local(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return complete({}, "cannot read " + path + ": " + std::strerror(errno));
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  const bool read_failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (read_failed) return complete({}, "cannot read " + path);
-  complete(text, {});
+  std::string error;
+  std::string text = read_text(path, error);
+  complete(text, error);
+}
+
+void JsonRemoteSettings::check_local_file() const {
+  std::string path = address_;
+  if (path.compare(0, kFilePrefix.size(), kFilePrefix) == 0)
+    path = path.substr(kFilePrefix.size());
+  else if (path.find("://") != std::string::npos)
+    return;  // downloaded: only a fetch can tell
+  std::string error;
+  std::string text = read_text(path, error);
+  nlohmann::json parsed;
+  if (error.empty()) error = parse_object(address_, text, parsed);
+  if (!error.empty()) log_warning("remote settings: " + error + "; the game will run with no remote settings");
 }
 
 void JsonRemoteSettings::complete(const std::string& text, const std::string& fetch_error) {
   std::string error = fetch_error;
   nlohmann::json parsed = nlohmann::json::object();
-  if (error.empty()) {
-    try {
-      parsed = nlohmann::json::parse(text);
-      if (!parsed.is_object()) error = address_ + " does not hold a JSON object";
-    } catch (const nlohmann::json::parse_error& e) {
-      error = address_ + " is not valid JSON (" + e.what() + ")";
-    }
-  }
+  if (error.empty()) error = parse_object(address_, text, parsed);
   if (error.empty()) {
     config_ = std::move(parsed);
     log_info("remote settings: fetched " + std::to_string(config_.size()) + " settings from " + address_);

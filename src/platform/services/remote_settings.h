@@ -65,6 +65,10 @@ class JsonRemoteSettings : public RemoteSettings {
   int get_int(std::string_view key, int def = 0) const override;
   bool has_key(std::string_view key) const override;
 
+  // Reads a local settings file now and warns when it is missing or will
+  // not parse, so a broken file is reported at start even before any fetch.
+  void check_local_file() const;
+
   const std::string& address() const { return address_; }
   void set_address(std::string address) { address_ = std::move(address); }
   int fetch_count() const { return fetches_; }

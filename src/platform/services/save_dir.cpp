@@ -1,5 +1,7 @@
 #include "platform/services/save_dir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -53,6 +56,18 @@ std::string write_probe(const fs::path& dir) {
   return {};
 }
 
+// The absolute form of the chosen path, as messages show it.
+std::string absolute_text(const fs::path& p) {
+  std::error_code ec;
+  fs::path dir = fs::absolute(p, ec).lexically_normal();
+  if (ec) dir = p;
+  std::string shown = dir.string();
+  // lexically_normal keeps a trailing separator; drop it so messages and
+  // joined paths read cleanly.
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  return shown;
+}
+
 }  // namespace
 
 std::optional<std::string> process_env(const char* name) {
@@ -61,22 +76,34 @@ std::optional<std::string> process_env(const char* name) {
   return std::string(v);
 }
 
+SaveDirResult find_save_dir(const std::optional<std::string>& flag, const EnvLookup& env) {
+  SaveDirResult r;
+  std::optional<Choice> c = choose(flag, env, r.error);
+  if (!c) return r;
+  const std::string shown = absolute_text(c->path);
+  std::error_code ec;
+  fs::file_status st = fs::status(shown, ec);
+  if (!fs::exists(st)) {
+    r.error = "there is no save directory " + shown + " (from " + c->source + ")";
+    if (ec && ec != std::errc::no_such_file_or_directory) r.error += ": " + ec.message();
+    return r;
+  }
+  if (!fs::is_directory(st)) {
+    r.error = "the save directory " + shown + " (from " + c->source + ") is not a directory";
+    return r;
+  }
+  r.path = shown;
+  return r;
+}
+
 SaveDirResult resolve_save_dir(const std::optional<std::string>& flag, const EnvLookup& env) {
   SaveDirResult r;
   std::optional<Choice> c = choose(flag, env, r.error);
   if (!c) return r;
+  const std::string shown = absolute_text(c->path);
+  const fs::path dir = shown;
 
   std::error_code ec;
-  fs::path dir = fs::absolute(c->path, ec).lexically_normal();
-  if (ec) dir = c->path;
-  std::string shown = dir.string();
-  // lexically_normal keeps a trailing separator; drop it so messages and
-  // joined paths read cleanly.
-  if (shown.size() > 1 && shown.back() == '/') {
-    shown.pop_back();
-    dir = shown;
-  }
-
   fs::create_directories(dir, ec);
   if (ec) {
     r.error = "cannot create the save directory " + shown + " (from " + c->source + "): " + ec.message();
@@ -92,6 +119,65 @@ SaveDirResult resolve_save_dir(const std::optional<std::string>& flag, const Env
   }
   r.path = shown;
   return r;
+}
+
+SaveDirLock SaveDirLock::take(const std::string& dir, int operation, std::string& error) {
+  SaveDirLock lock;
+  lock.fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock.fd_ < 0) {
+    error = "cannot open " + dir + ": " + std::strerror(errno);
+    return lock;
+  }
+  int rc;
+  while ((rc = flock(lock.fd_, operation | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc == 0) {
+    lock.status_ = Status::Held;
+    return lock;
+  }
+  const int err = errno;
+  ::close(lock.fd_);
+  lock.fd_ = -1;
+  if (err == EWOULDBLOCK) {
+    lock.status_ = Status::Busy;
+  } else {
+    error = "cannot lock " + dir + ": " + std::strerror(err);
+  }
+  return lock;
+}
+
+SaveDirLock SaveDirLock::exclusive(const std::string& dir, std::string& error, std::chrono::milliseconds wait) {
+  const auto give_up = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    SaveDirLock lock = take(dir, LOCK_EX, error);
+    if (lock.status_ != Status::Busy || std::chrono::steady_clock::now() >= give_up) return lock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+SaveDirLock SaveDirLock::shared(const std::string& dir) {
+  std::string ignored;
+  return take(dir, LOCK_SH, ignored);
+}
+
+SaveDirLock::SaveDirLock(SaveDirLock&& other) noexcept : fd_(other.fd_), status_(other.status_) {
+  other.fd_ = -1;
+  other.status_ = Status::Failed;
+}
+
+SaveDirLock& SaveDirLock::operator=(SaveDirLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    status_ = other.status_;
+    other.fd_ = -1;
+    other.status_ = Status::Failed;
+  }
+  return *this;
+}
+
+SaveDirLock::~SaveDirLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
 }  // namespace platform

@@ -4,15 +4,19 @@
 #include <sqlite3.h>
 #include <stdio.h>  // renameat2
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cfloat>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -21,7 +25,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY, "
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, "
     "type TEXT NOT NULL CHECK (type IN ('int','float','string')), "
     "value NOT NULL)";
 constexpr const char* kUpsert =
@@ -158,6 +162,23 @@ bool read_row(sqlite3_stmt* st, Values& values, std::string& why) {
   return true;
 }
 
+// Switching to WAL needs the file to itself for a moment and, unlike other
+// statements, does not wait out the busy timeout: another process opening the
+// same store at this moment makes it retry here.
+Outcome set_wal(sqlite3* db, std::string& mode, std::string& why) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    Outcome out = run(db, "PRAGMA journal_mode=WAL", why, [&](sqlite3_stmt* st) {
+      mode = column_text(st, 0);
+      return true;
+    });
+    if (out == Outcome::Ok || (sqlite3_errcode(db) & 0xff) != SQLITE_BUSY ||
+        std::chrono::steady_clock::now() > give_up)
+      return out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // SQLite's own recovery would rewrite a file that is not a database (and its
 // journal) before saying so; this looks at the header without touching it.
 std::string header_problem(const std::string& path) {
@@ -172,9 +193,35 @@ std::string header_problem(const std::string& path) {
   return {};
 }
 
-Outcome open_and_load(const std::string& path, Opened& o, std::string& why) {
+// "file:" URI of a path: SQLite reads ?, # and % there as URI syntax.
+std::string file_uri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    }
+  }
+  return uri;
+}
+
+enum class Access {
+  ReadWrite,  // the game: creates the file and table when missing
+  ReadOnly,   // a reader beside a running game
+  Immutable,  // a reader while no game can write: SQLite creates no -wal/-shm
+};
+
+Outcome open_and_load(const std::string& path, Opened& o, std::string& why, Access access = Access::ReadWrite) {
   if (why = header_problem(path); !why.empty()) return Outcome::Unusable;
-  int rc = sqlite3_open_v2(path.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = access == Access::ReadWrite
+               ? sqlite3_open_v2(path.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+           : access == Access::ReadOnly
+               ? sqlite3_open_v2(path.c_str(), &o.db, SQLITE_OPEN_READONLY, nullptr)
+               : sqlite3_open_v2((file_uri(path) + "?immutable=1").c_str(), &o.db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) {
     why = sqlite_why(o.db, rc);
     return is_corruption(rc) ? Outcome::Unusable : Outcome::Failed;
@@ -209,25 +256,37 @@ Outcome open_and_load(const std::string& path, Opened& o, std::string& why) {
     why = "the name prefs belongs to " + kind + ", not a table";
     return Outcome::Unusable;
   }
-  if (has_table) {
-    if ((out = check_columns(o.db, why)) != Outcome::Ok) return out;
-    out = run(o.db, "SELECT key, type, value FROM prefs", why,
-              [&](sqlite3_stmt* st) { return read_row(st, o.values, why); });
-    if (out != Outcome::Ok) return out;
-  }
+  auto load = [&] {
+    Outcome checked = check_columns(o.db, why);
+    if (checked != Outcome::Ok) return checked;
+    o.values.clear();
+    return run(o.db, "SELECT key, type, value FROM prefs", why,
+               [&](sqlite3_stmt* st) { return read_row(st, o.values, why); });
+  };
+  if (has_table && (out = load()) != Outcome::Ok) return out;
+  if (access != Access::ReadWrite) return Outcome::Ok;
 
   std::string mode;
-  out = run(o.db, "PRAGMA journal_mode=WAL", why, [&](sqlite3_stmt* st) {
-    mode = column_text(st, 0);
-    return true;
-  });
-  if (out != Outcome::Ok) return out;
+  if ((out = set_wal(o.db, mode, why)) != Outcome::Ok) return out;
   if (mode != "wal")
     log_warning("prefs: " + path + " cannot use a WAL journal here (journal mode " + mode +
                 "); writes are still committed one by one");
   // FULL: a committed write survives a power cut too, not only a crash.
   if ((out = run(o.db, "PRAGMA synchronous=FULL", why)) != Outcome::Ok) return out;
-  if (!has_table && (out = run(o.db, kCreateTable, why)) != Outcome::Ok) return Outcome::Failed;
+  if (!has_table) {
+    // Another process may be creating the same fresh store right now: the
+    // write lock orders the two, and whoever comes second finds the table
+    // (and anything already written to it).
+    if ((out = run(o.db, "BEGIN IMMEDIATE", why)) != Outcome::Ok) return Outcome::Failed;
+    out = run(o.db, kCreateTable, why);
+    if (out == Outcome::Ok) out = load();
+    if (out == Outcome::Ok) out = run(o.db, "COMMIT", why);
+    if (out != Outcome::Ok) {
+      std::string ignored;
+      run(o.db, "ROLLBACK", ignored);
+      return out == Outcome::Unusable ? out : Outcome::Failed;
+    }
+  }
 
   for (auto [sql, stmt] : {std::pair{kUpsert, &o.upsert}, std::pair{kDelete, &o.remove}}) {
     rc = sqlite3_prepare_v3(o.db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
@@ -335,6 +394,47 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const std::string&
   return result;
 }
 
+SqlitePreferenceStore::ReadResult SqlitePreferenceStore::read(const std::string& dir, bool no_writer) {
+  const std::string path = (std::filesystem::path(dir) / kFileName).string();
+  ReadResult result;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    result.error = errno == ENOENT ? "no saved preferences in " + dir + " (there is no " + kFileName + ")"
+                                   : "cannot read " + path + ": " + std::strerror(errno);
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error = path + " is not a file";
+    return result;
+  }
+  // A killed game leaves committed values in the -wal file: those need a
+  // normal read-only open, which makes whichever companion is missing.
+  std::vector<std::string> absent;
+  for (const char* c : {"-wal", "-shm"})
+    if (!exists(path + c)) absent.push_back(path + c);
+  const Access access = no_writer && absent.size() == 2 ? Access::Immutable : Access::ReadOnly;
+
+  std::string why;
+  Outcome out;
+  {
+    Opened o;
+    out = open_and_load(path, o, why, access);
+    if (out == Outcome::Ok) {
+      std::vector<PrefWrite> writes;
+      for (auto& [key, value] : o.values) writes.push_back({key, std::move(value)});
+      result.values = std::make_unique<MemoryPreferenceStore>();
+      result.values->apply(writes);
+    }
+  }
+  if (no_writer && access == Access::ReadOnly)
+    for (const std::string& p : absent) unlink(p.c_str());
+  if (out == Outcome::Unusable)
+    result.error = path + " is damaged (" + why + "); the game keeps it aside and starts fresh on its next start";
+  else if (out == Outcome::Failed)
+    result.error = "cannot read the preferences " + path + ": " + why;
+  return result;
+}
+
 SqlitePreferenceStore::SqlitePreferenceStore(std::string path, sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove)
     : path_(std::move(path)), db_(db), upsert_(upsert), remove_(remove) {}
 
@@ -377,10 +477,14 @@ void SqlitePreferenceStore::delete_key(std::string_view key) {
 
 bool SqlitePreferenceStore::write_row(std::string_view key, std::string& why) {
   auto it = values_.find(key);
-  sqlite3_stmt* st = it == values_.end() ? remove_ : upsert_;
+  return write_value(key, it == values_.end() ? nullptr : &it->second, why);
+}
+
+bool SqlitePreferenceStore::write_value(std::string_view key, const Stored* value, std::string& why) {
+  sqlite3_stmt* st = value ? upsert_ : remove_;
   sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (it != values_.end()) {
-    const Stored& v = it->second;
+  if (value) {
+    const Stored& v = *value;
     if (auto* i = std::get_if<int32_t>(&v)) {
       sqlite3_bind_text(st, 2, "int", 3, SQLITE_STATIC);
       sqlite3_bind_int(st, 3, *i);
@@ -414,6 +518,41 @@ void SqlitePreferenceStore::persist(std::string_view key) {
   }
   if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
   if (failing_) retry_unsaved();
+}
+
+bool SqlitePreferenceStore::apply(const std::vector<PrefWrite>& writes) {
+  if (writes.empty()) return true;
+  std::string why;
+  bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) why = sqlite_why(db_, sqlite3_errcode(db_));
+  for (size_t i = 0; ok && i < writes.size(); ++i) {
+    const PrefWrite& w = writes[i];
+    // SQLite would store NaN as NULL, which the table refuses anyway; say so plainly.
+    if (w.value && std::holds_alternative<float>(*w.value) && std::isnan(std::get<float>(*w.value))) {
+      why = "\"" + w.key + "\" is NaN, which cannot be saved";
+      ok = false;
+    } else {
+      ok = write_value(w.key, w.value ? &*w.value : nullptr, why);
+    }
+  }
+  if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    why = sqlite_why(db_, sqlite3_extended_errcode(db_));
+    ok = false;
+  }
+  if (!ok) {
+    // A failed COMMIT may leave the transaction open; without one this is a no-op.
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::string keys;
+    for (const PrefWrite& w : writes) keys += (keys.empty() ? "\"" : ", \"") + w.key + "\"";
+    log_error("prefs: cannot save " + keys + " together to " + path_ + ": " + why +
+              "; none of them changed");
+    return false;
+  }
+  MemoryPreferenceStore::apply(writes);
+  for (const PrefWrite& w : writes)
+    if (auto it = unsaved_.find(w.key); it != unsaved_.end()) unsaved_.erase(it);
+  if (failing_) retry_unsaved();
+  return true;
 }
 
 void SqlitePreferenceStore::retry_unsaved() {

@@ -5,7 +5,8 @@
 //         value NOT NULL)
 // so the sqlite3 shell can read and edit it. Every value is loaded into
 // memory at open; reads never touch the disk. Each write is committed (WAL
-// journal, synchronous) before it returns.
+// journal, synchronous) before it returns; a batch is one transaction.
+// Several processes may create the same fresh store at once.
 //
 // A file that is not a database, or whose prefs table has other columns or a
 // row with a value that does not fit its type, is moved aside under a new
@@ -47,6 +48,18 @@ class SqlitePreferenceStore : public MemoryPreferenceStore {
   // moved-aside file (tests).
   static OpenResult open(const std::string& dir, WallClock clock = nullptr);
 
+  struct ReadResult {
+    std::unique_ptr<MemoryPreferenceStore> values;  // null when error is set
+    std::string error;
+  };
+
+  // Reads dir/prefs.sqlite3 and changes nothing: no directory or file is
+  // created, and a missing or damaged store is only reported. `no_writer`:
+  // the caller holds the save directory, so no game writes meanwhile and
+  // SQLite's -wal and -shm files need not be created either (any it had to
+  // make are removed again).
+  static ReadResult read(const std::string& dir, bool no_writer);
+
   ~SqlitePreferenceStore() override;
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
   SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -55,6 +68,10 @@ class SqlitePreferenceStore : public MemoryPreferenceStore {
   void set_float(std::string_view key, float v) override;
   void set_string(std::string_view key, std::string_view v) override;
   void delete_key(std::string_view key) override;
+  // One transaction. A failure rolls it back, logs an error naming the keys,
+  // and leaves memory as it was: unlike a single write, a batch is not kept
+  // for a later retry, since retrying key by key would split it.
+  bool apply(const std::vector<PrefWrite>& writes) override;
 
   const std::string& path() const { return path_; }
   // Keys whose newest value has not reached the disk yet.
@@ -66,6 +83,8 @@ class SqlitePreferenceStore : public MemoryPreferenceStore {
   // Writes the in-memory state of `key` (its value, or its absence).
   void persist(std::string_view key);
   bool write_row(std::string_view key, std::string& why);
+  // Writes `value`, or removes the row when null.
+  bool write_value(std::string_view key, const Stored* value, std::string& why);
   void retry_unsaved();
 
   std::string path_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -70,6 +72,33 @@ TEST(SdlAudioBackend, NoDeviceFallsBackToTheSilentBackend) {
   ASSERT_FALSE(log.lines().empty());
   for (const auto& line : log.lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
   EXPECT_NE(log.lines().front().text.find("sounds play silently"), std::string::npos);
+}
+
+// Without a sound card, ALSA used to print its own eight lines on stderr.
+TEST(SdlAudioBackend, NoSoundCardPrintsNothingOnStderr) {
+  DriverScope driver("alsa");
+  ScopedLogCapture log;
+  char path[] = "/tmp/drovenmark-stderr-XXXXXX";
+  int capture = mkstemp(path);
+  ASSERT_GE(capture, 0);
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  dup2(capture, STDERR_FILENO);
+  bool opened = false;
+  {
+    SdlAudioBackend out;
+    opened = out.open(48000);
+  }
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::string printed(4096, '\0');
+  printed.resize(static_cast<size_t>(std::max<ssize_t>(0, pread(capture, printed.data(), printed.size(), 0))));
+  close(capture);
+  unlink(path);
+  if (opened) GTEST_SKIP() << "this machine has a sound card";
+  EXPECT_EQ(printed, "");
+  for (const auto& line : log.lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 }
 
 TEST(SdlAudioBackend, AudioSystemDrivesTheDeviceVoices) {

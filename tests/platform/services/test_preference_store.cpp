@@ -163,6 +163,30 @@ TEST_P(PrefStoreSemantics, EntriesAreSortedByKeyWithTheirTypes) {
   EXPECT_EQ(e[2].type, PrefType::Int);
 }
 
+TEST_P(PrefStoreSemantics, ABatchLandsWholeOnCommitAndNotBefore) {
+  auto s = make();
+  s->set_int("total_coins", 10);
+  s->set_string("gone", "x");
+  PreferenceBatch b = s->batch();
+  b.set_int("total_coins", 60).set_int("levels_unlocked", 2).set_float("f", 0.5f).set_string("t", "y").remove("gone");
+  b.set_int("total_coins", 70);  // later writes of a key win, as single writes would
+  EXPECT_EQ(s->get_int("total_coins"), 10) << "nothing shows before the commit";
+  EXPECT_FALSE(s->has_key("levels_unlocked"));
+  EXPECT_TRUE(s->has_key("gone"));
+
+  EXPECT_TRUE(b.commit());
+  EXPECT_EQ(s->get_int("total_coins"), 70);
+  EXPECT_EQ(s->get_int("levels_unlocked"), 2);
+  EXPECT_EQ(s->get_float("f"), 0.5f);
+  EXPECT_EQ(s->get_string("t"), "y");
+  EXPECT_FALSE(s->has_key("gone"));
+
+  EXPECT_TRUE(b.commit()) << "committed writes are not applied twice; an empty batch is fine";
+  EXPECT_EQ(s->entries().size(), 4u);
+  { auto dropped = s->batch(); dropped.set_int("total_coins", 1); }  // never committed
+  EXPECT_EQ(s->get_int("total_coins"), 70);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreSemantics,
                          ::testing::Values(StoreKind{"Memory", false}, StoreKind{"Sqlite", true}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -468,6 +492,102 @@ TEST_F(PrefStoreTest, AFailedWriteLeavesTheSavedValueIntact) {
   EXPECT_EQ(s->get_int("total_coins"), 10);
 }
 
+// A batch the disk refuses changes nothing, on disk or in memory, and says so.
+TEST_F(PrefStoreTest, AFailedBatchChangesNeitherTheFileNorMemory) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    ScopedLogCapture log;
+    auto r = SqlitePreferenceStore::open(dir.string());
+    if (!r.store) _exit(10);
+    auto& s = *r.store;
+    s.set_int("total_coins", 10);
+    s.set_int("levels_unlocked", 3);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    if (s.batch().set_int("total_coins", 110).set_int("levels_unlocked", 4).commit()) _exit(11);
+    if (s.get_int("total_coins") != 10 || s.get_int("levels_unlocked") != 3) _exit(12);
+    if (s.unsaved_count() != 0) _exit(13);  // not retried later key by key
+    if (!any_line_has(log, "\"total_coins\", \"levels_unlocked\"", LogLevel::Error)) _exit(14);
+    setrlimit(RLIMIT_FSIZE, &old);
+    // The connection is usable again: no transaction was left open.
+    if (!s.batch().set_int("medic_pack_count", 3).commit()) _exit(15);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "check " << WEXITSTATUS(status) << " failed in the child";
+  auto s = open_store();
+  EXPECT_EQ(s->get_int("total_coins"), 10);
+  EXPECT_EQ(s->get_int("levels_unlocked"), 3);
+  EXPECT_EQ(s->get_int("medic_pack_count"), 3);
+}
+
+TEST_F(PrefStoreTest, ABatchWithNanIsRefusedWhole) {
+  ScopedLogCapture log;
+  {
+    auto s = open_store();
+    s->set_float("music_value", 0.5f);
+    EXPECT_FALSE(s->batch().set_int("total_coins", 5).set_float("music_value", std::nanf("")).commit());
+    EXPECT_EQ(s->get_float("music_value"), 0.5f);
+    EXPECT_FALSE(s->has_key("total_coins"));
+    EXPECT_TRUE(any_line_has(log, "NaN", LogLevel::Error));
+  }
+  auto s = open_store();
+  EXPECT_FALSE(s->has_key("total_coins"));
+  EXPECT_EQ(s->get_float("music_value"), 0.5f);
+}
+
+// Some processes open one fresh directory at the same moment: each gets a
+// working store, and none fails on the table another one just made.
+TEST_F(PrefStoreTest, OpeningAFreshStoreFromSeveralProcessesAtOnceWorks) {
+  constexpr int kRounds = 10, kProcesses = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> kids;
+    for (int i = 0; i < kProcesses; ++i) {
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(go[1]);
+        char c;
+        if (read(go[0], &c, 1) != 0) _exit(9);  // released together when the pipe closes
+        ScopedLogCapture log;
+        auto r = SqlitePreferenceStore::open(dir.string());
+        if (!r.store) {
+          std::fprintf(stderr, "%s\n", r.error.c_str());
+          _exit(10);
+        }
+        r.store->set_int("writer_" + std::to_string(i), i);
+        if (r.store->unsaved_count() != 0) _exit(11);
+        for (const auto& l : log.lines())
+          if (l.level != LogLevel::Info) _exit(12);
+        _exit(0);
+      }
+      kids.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t pid : kids) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round << ": check " << WEXITSTATUS(status) << " failed";
+    }
+    auto s = open_store();
+    EXPECT_EQ(s->entries().size(), static_cast<size_t>(kProcesses)) << "round " << round;
+    EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt").empty());
+  }
+}
+
 TEST_F(PrefStoreTest, NanIsKeptForTheRunButNotWritten) {
   ScopedLogCapture log;
   {
@@ -482,6 +602,62 @@ TEST_F(PrefStoreTest, NanIsKeptForTheRunButNotWritten) {
   auto s = open_store();
   EXPECT_EQ(s->get_float("music_value"), 0.5f);
   EXPECT_EQ(s->get_int("other"), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Reading without changing anything (prefs dump)
+
+TEST_F(PrefStoreTest, ReadingMakesNoFilesAndReportsAMissingStore) {
+  auto missing = SqlitePreferenceStore::read(dir.string(), true);
+  EXPECT_EQ(missing.values, nullptr);
+  EXPECT_NE(missing.error.find("no saved preferences"), std::string::npos) << missing.error;
+  EXPECT_TRUE(fs::is_empty(dir));
+
+  { open_store()->set_int("levels_unlocked", 4); }
+  const std::vector<std::string> before = files_starting("");
+  for (bool no_writer : {true, false}) {
+    auto r = SqlitePreferenceStore::read(dir.string(), no_writer);
+    ASSERT_NE(r.values, nullptr) << r.error;
+    EXPECT_EQ(r.values->get_int("levels_unlocked"), 4);
+    if (no_writer) EXPECT_EQ(files_starting(""), before) << "no -wal or -shm left behind";
+  }
+}
+
+TEST_F(PrefStoreTest, ReadingFindsWhatAKilledGameLeftInItsJournal) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto r = SqlitePreferenceStore::open(dir.string());
+    if (!r.store) _exit(10);
+    r.store->batch().set_int("total_coins", 250).set_int("levels_unlocked", 3).commit();
+    kill(getpid(), SIGKILL);  // no close: the values stay in the -wal file
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(fs::exists(dir / "prefs.sqlite3-wal"));
+  auto r = SqlitePreferenceStore::read(dir.string(), true);
+  ASSERT_NE(r.values, nullptr) << r.error;
+  EXPECT_EQ(r.values->get_int("total_coins"), 250);
+  EXPECT_EQ(r.values->get_int("levels_unlocked"), 3);
+}
+
+TEST_F(PrefStoreTest, ReadingADamagedStoreReportsItAndMovesNothing) {
+  const std::string garbage(5000, '\x5a');
+  write_file(file, garbage);
+  auto r = SqlitePreferenceStore::read(dir.string(), true);
+  EXPECT_EQ(r.values, nullptr);
+  EXPECT_NE(r.error.find("damaged"), std::string::npos) << r.error;
+  EXPECT_EQ(files_starting(""), std::vector<std::string>{"prefs.sqlite3"});
+  EXPECT_EQ(read_file(file), garbage);
+
+  fs::remove(file);
+  { open_store(); }
+  exec_sql(file, "INSERT INTO prefs VALUES('total_coins','int','lots')");
+  r = SqlitePreferenceStore::read(dir.string(), true);
+  EXPECT_EQ(r.values, nullptr);
+  EXPECT_NE(r.error.find("total_coins"), std::string::npos) << r.error;
+  EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt").empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -123,6 +124,68 @@ TEST_F(SaveDirTest, TheWriteCheckLeavesNothingBehind) {
   SaveDirResult r = resolve_save_dir((root / "clean").string(), env_of({}));
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(fs::is_empty(r.path));
+}
+
+TEST_F(SaveDirTest, FindingTheDirectoryForAReaderCreatesNothing) {
+  const fs::path missing = root / "typo" / "saves";
+  SaveDirResult r = find_save_dir(missing.string(), env_of({}));
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("there is no save directory " + missing.string() + " (from --save-dir)"), std::string::npos)
+      << r.error;
+  EXPECT_FALSE(fs::exists(root / "typo"));
+
+  std::ofstream(root / "a_file") << "x";
+  r = find_save_dir(std::nullopt, env_of({{"DROVENMARK_HOME", (root / "a_file").string()}}));
+  EXPECT_NE(r.error.find("is not a directory"), std::string::npos) << r.error;
+
+  r = find_save_dir(std::nullopt, env_of({{"HOME", root.string()}}));
+  EXPECT_FALSE(r.ok()) << "~/.local/share/drovenmark does not exist yet";
+  EXPECT_FALSE(fs::exists(root / ".local"));
+
+  fs::create_directories(root / "saves");
+  r = find_save_dir((root / "saves/").string(), env_of({}));
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.path, (root / "saves").string());
+  EXPECT_TRUE(fs::is_empty(r.path));
+}
+
+// The lock is a process's: a forked child stands for a second game.
+TEST_F(SaveDirTest, OneGameHoldsTheDirectoryAndReadersSeeIt) {
+  const std::string dir = root.string();
+  auto status_in_child = [&](bool exclusive) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::string error;
+      SaveDirLock l = exclusive ? SaveDirLock::exclusive(dir, error) : SaveDirLock::shared(dir);
+      _exit(static_cast<int>(l.status()));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return static_cast<SaveDirLock::Status>(WEXITSTATUS(status));
+  };
+  {
+    std::string error;
+    SaveDirLock game = SaveDirLock::exclusive(dir, error);
+    ASSERT_TRUE(game.held()) << error;
+    EXPECT_EQ(status_in_child(true), SaveDirLock::Status::Busy) << "a second game";
+    EXPECT_EQ(status_in_child(false), SaveDirLock::Status::Busy) << "a reader while a game runs";
+    SaveDirLock moved = std::move(game);
+    EXPECT_FALSE(game.held());
+    EXPECT_EQ(status_in_child(true), SaveDirLock::Status::Busy) << "moving keeps the lock";
+  }
+  EXPECT_EQ(status_in_child(true), SaveDirLock::Status::Held) << "freed when the game goes";
+  {
+    SaveDirLock reader = SaveDirLock::shared(dir);
+    ASSERT_TRUE(reader.held());
+    EXPECT_EQ(status_in_child(false), SaveDirLock::Status::Held) << "readers share";
+    EXPECT_EQ(status_in_child(true), SaveDirLock::Status::Busy) << "no game starts under a reader";
+  }
+  EXPECT_TRUE(fs::is_empty(root)) << "no lock file";
+
+  std::string error;
+  SaveDirLock none = SaveDirLock::exclusive((root / "missing").string(), error);
+  EXPECT_EQ(none.status(), SaveDirLock::Status::Failed);
+  EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 
 }  // namespace
