@@ -2,7 +2,8 @@
 // A pressable element. It clicks when a press that began on it is released
 // over it. A click runs the scene bindings first, then the listeners added in
 // code. While not interactable it still takes (and so blocks) presses, but
-// never clicks.
+// never clicks; nor does it click while its graphic (`graphic`, or else the
+// Image on its own object) is switched off or on an inactive object.
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,10 +15,13 @@
 
 namespace platform {
 
+class Image;
+
 class Button : public Component, public PointerHandler {
   DM_COMPONENT(Button)
  public:
   bool interactable = true;
+  Ref<Image> graphic;  // none: the Image on the button's object
   std::vector<SceneBinding> on_click;  // set in scenes
 
   void add_listener(std::function<void()> fn) { listeners_.add(std::move(fn)); }
@@ -30,6 +34,8 @@ class Button : public Component, public PointerHandler {
   void click();
   // Held down by a pointer right now (for the drawer's pressed look).
   bool pressed() const { return pressed_; }
+  // The graphic is shown (true for a button without one).
+  bool graphic_shown() const;
 
   void on_pointer_down(const PointerEvent& e) override;
   void on_pointer_up(const PointerEvent& e) override;
