@@ -73,6 +73,11 @@ void ScrollView::set_vertical_normalized_position(float y) {
 }
 
 Vec2 ScrollView::scroll_by(Vec2 d) {
+  bool ended_x = false, ended_y = false;
+  return move_content(d, ended_x, ended_y);
+}
+
+Vec2 ScrollView::move_content(Vec2 d, bool& ended_x, bool& ended_y) {
   RectElement* c = content.get();
   RectElement* v = owner_ ? game_object().get_component<RectElement>() : nullptr;
   if (!c || !v) return {};
@@ -84,14 +89,20 @@ Vec2 ScrollView::scroll_by(Vec2 d) {
     // Left edge within [viewport left - hidden, viewport left]; top edge
     // within [viewport top, viewport top + hidden]. Content already past an
     // end may come back but not go further.
-    auto limit = [](float at, float delta, float lo, float hi) {
+    auto limit = [](float at, float delta, float lo, float hi, bool& ended) {
       float to = at + delta;
-      if (delta > 0 && to > hi) to = std::max(at, hi);
-      if (delta < 0 && to < lo) to = std::min(at, lo);
+      if (delta > 0 && to > hi) {
+        to = std::max(at, hi);
+        ended = true;
+      }
+      if (delta < 0 && to < lo) {
+        to = std::min(at, lo);
+        ended = true;
+      }
       return to - at;
     };
-    d.x = limit(e.left, d.x, e.viewport.x - hidden_width(e), e.viewport.x);
-    d.y = limit(e.top, d.y, viewport_top(e), viewport_top(e) + hidden_height(e));
+    d.x = limit(e.left, d.x, e.viewport.x - hidden_width(e), e.viewport.x, ended_x);
+    d.y = limit(e.top, d.y, viewport_top(e), viewport_top(e) + hidden_height(e), ended_y);
   }
   if (d.x != 0 || d.y != 0) {
     Transform& t = c->game_object().transform();
@@ -143,11 +154,11 @@ void ScrollView::update() {
     return;
   }
   if (!inertia || (velocity_.x == 0 && velocity_.y == 0) || dt <= 0) return;
-  const Vec2 asked = velocity_ * dt;
-  const Vec2 moved = scroll_by(asked);
+  bool ended_x = false, ended_y = false;
+  move_content(velocity_ * dt, ended_x, ended_y);
   // An end was reached: that axis stops.
-  if (moved.x != asked.x) velocity_.x = 0;
-  if (moved.y != asked.y) velocity_.y = 0;
+  if (ended_x || !horizontal) velocity_.x = 0;
+  if (ended_y || !vertical) velocity_.y = 0;
   velocity_ = velocity_ * std::pow(std::clamp(deceleration_rate, 0.0f, 1.0f), dt);
   if (velocity_.length() < kStillSpeed) velocity_ = {};
 }

@@ -67,6 +67,7 @@ class ScrollView : public Component, public PointerHandler {
 
  private:
   float seconds() const;
+  Vec2 move_content(Vec2 delta, bool& ended_x, bool& ended_y);
 
   Vec2 velocity_;
   bool dragging_ = false;
