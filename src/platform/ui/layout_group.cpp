@@ -54,6 +54,17 @@ void LayoutGroup::put(RectElement& child, const Rect& own, const Rect& cell) {
   if (child.anchored_position() != want) child.set_anchored_position(want);
 }
 
+void LayoutGroup::fit_child_groups() {
+  // Groups inside size themselves first, so this one measures (and places)
+  // their new sizes in the same pass.
+  each_child([](RectElement& c) {
+    if (LayoutGroup* g = c.game_object().get_component<LayoutGroup>(); g && g->enabled()) {
+      g->fit_child_groups();
+      g->fit(c);
+    }
+  });
+}
+
 void LayoutGroup::fit(RectElement& self) {
   if (!fit_content || !owner_) return;
   bool fit_w = false, fit_h = false;
@@ -66,6 +77,7 @@ void LayoutGroup::fit(RectElement& self) {
 
 void LayoutGroup::arrange(const Rect& own) {
   if (!owner_) return;
+  fit_child_groups();
   place(own, inner_rect(own));
 }
 
@@ -74,6 +86,7 @@ void LayoutGroup::layout() {
   RectElement* self = game_object().get_component<RectElement>();
   if (!self) return;
   self->sync();
+  fit_child_groups();
   fit(*self);
   self->apply_layout();
   arrange(self->rect());

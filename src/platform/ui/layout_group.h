@@ -35,6 +35,8 @@ class LayoutGroup : public Component {
 
   // Sizes the group's element for its children (fit_content only).
   void fit(RectElement& self);
+  // The same for the groups among its children (and theirs), innermost first.
+  void fit_child_groups();
   // Places the children in the group's rectangle (own local space).
   void arrange(const Rect& own);
   // Both, now, for the group's current rectangle.

@@ -88,7 +88,10 @@ void layout_below(GameObject& o, const Rect* area) {
   if (RectElement* e = detail::element_of(o)) {
     LayoutGroup* group = o.get_component<LayoutGroup>();
     if (group && !group->enabled()) group = nullptr;
-    if (group) group->fit(*e);
+    if (group) {
+      group->fit_child_groups();
+      group->fit(*e);
+    }
     inner = e->layout_in(area);
     if (group) group->arrange(inner);
     next = &inner;

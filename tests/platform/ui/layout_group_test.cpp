@@ -135,6 +135,29 @@ TEST_F(LayoutGroupTest, GridFillsLinesByItsStartAxis) {
   }
 }
 
+TEST_F(LayoutGroupTest, NestedFittedGroupsSettleInOnePass) {
+  // A column of two stacks of buttons; each stack fits its buttons, the
+  // column fits its stacks.
+  auto* column = make_group<VerticalLayout>({});
+  column->fit_content = true;
+  column->spacing = 10;
+  std::vector<GameObject*> stacks;
+  for (int buttons : {2, 3}) {
+    GameObject* stack = make_element(group_object, "stack", {0, 0}, {10, 10}, false);
+    auto* v = stack->add_component<VerticalLayout>();
+    v->fit_content = true;
+    v->control_child_width = true;
+    for (int i = 0; i < buttons; ++i) make_element(stack, "button", {0, 0}, {50, 20});
+    stacks.push_back(stack);
+  }
+  events().layout(world);  // one pass
+  EXPECT_EQ(stacks[0]->get_component<RectElement>()->size(), Vec2(10, 40));
+  EXPECT_EQ(stacks[1]->get_component<RectElement>()->size(), Vec2(10, 60));
+  EXPECT_FLOAT_EQ(group_object->get_component<RectElement>()->size().y, 110);
+  EXPECT_EQ(placed(stacks[1]), (Rect{0, 0, 10, 60}));
+  EXPECT_EQ(stacks[1]->children()[2]->get_component<RectElement>()->size(), Vec2(10, 20)) << "as wide as its stack";
+}
+
 TEST_F(LayoutGroupTest, AStillLayoutWritesNoTransform) {
   auto* g = make_group<HorizontalLayout>({{50, 40}, {100, 80}});
   g->spacing = 5;
