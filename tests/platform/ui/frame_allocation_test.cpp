@@ -12,13 +12,20 @@
 
 
 using test_support::CountAllocations;
-using test_support::g_allocations;
-using test_support::g_counting;
 
 namespace platform::testing {
 namespace {
 
 using FrameAllocationTest = UiTest;
+
+// Allocations of a second run of `play` (the first warms up).
+template <class F>
+long allocations_when_warm(F& play) {
+  play();
+  CountAllocations counting;
+  play();
+  return counting.count();
+}
 
 TEST_F(FrameAllocationTest, WarmInterfaceFramesDoNotAllocate) {
   int clicks = 0;
@@ -44,12 +51,7 @@ TEST_F(FrameAllocationTest, WarmInterfaceFramesDoNotAllocate) {
     step();
     list.build(world);
   };
-  play();  // warm up
-  g_allocations = 0;
-  g_counting = true;
-  play();
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(allocations_when_warm(play), 0);
   EXPECT_EQ(clicks, 2);
   EXPECT_FLOAT_EQ(slider->value(), 0.75f);
 }
@@ -89,12 +91,7 @@ TEST_F(FrameAllocationTest, WarmScrollingLayoutAndAnimationFramesDoNotAllocate) 
     lift();
     list.build(world);
   };
-  play();  // warm up
-  g_allocations = 0;
-  g_counting = true;
-  play();
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(allocations_when_warm(play), 0);
   EXPECT_GT(clicks, 0);
   EXPECT_GT(view->normalized_position().x, 0);
 }
