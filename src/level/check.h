@@ -1,7 +1,7 @@
 #pragma once
 // Turns its object's animator back on once no house interstitial covers the screen.
 #include "platform/core/world.h"
-#include "platform/render/animator.h"
+#include "platform/ui/animator.h"
 
 class check : public platform::Component {
   DM_COMPONENT(check)

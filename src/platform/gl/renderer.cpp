@@ -125,6 +125,8 @@ struct UiBatch {
   bool depth_test;
   GLint first;
   GLsizei count;
+  bool clipped;
+  Rect clip;  // screen units
 };
 
 // How a piece of the interface is painted: which texture, which part of it
@@ -178,6 +180,10 @@ struct Renderer::State {
   std::vector<UiVertex> ui_vertices;
   std::vector<UiBatch> ui_batches;
   FrameStats stats;
+  int frame_width = 0, frame_height = 0;  // pixels of the framebuffer drawn into
+  // The clip of the item being added (a scroll view's viewport).
+  bool item_clipped = false;
+  Rect item_clip;
 
   bool init(const RendererOptions& options, std::string& error);
   void release();
@@ -413,12 +419,14 @@ void Renderer::State::open_batch(const Paint& p, GLint count) {
   if (!ui_batches.empty()) {
     UiBatch& last = ui_batches.back();
     if (last.texture == p.texture && last.sampler == p.sampler && last.depth_test == p.depth_test &&
+        last.clipped == item_clipped && (!item_clipped || last.clip == item_clip) &&
         last.first + last.count == static_cast<GLint>(ui_vertices.size())) {
       last.count += count;
       return;
     }
   }
-  ui_batches.push_back({p.texture, p.sampler, p.depth_test, static_cast<GLint>(ui_vertices.size()), count});
+  ui_batches.push_back({p.texture, p.sampler, p.depth_test, static_cast<GLint>(ui_vertices.size()), count,
+                        item_clipped, item_clip});
 }
 
 void Renderer::State::add_vertex(const Placement& at, const Paint& p, Vec2 local, Vec2 f) {
@@ -556,6 +564,9 @@ void Renderer::State::add_item(const UiDrawItem& item, bool camera_pass) {
   Placement at;
   at.local = item.element->rect();
   if (at.local.width <= 0 || at.local.height <= 0) return;
+  if (item.clipped && (item.clip.width <= 0 || item.clip.height <= 0)) return;  // wholly clipped away
+  item_clipped = item.clipped;
+  item_clip = item.clip;
   at.origin = item.corners[0];
   at.x_axis = item.corners[3] - item.corners[0];
   at.y_axis = item.corners[1] - item.corners[0];
@@ -604,15 +615,27 @@ void Renderer::State::draw_interface(World& world) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Interface units are Screen's; the framebuffer may be larger or smaller.
+  const float sx = screen.x > 0 ? frame_width / screen.x : 1, sy = screen.y > 0 ? frame_height / screen.y : 1;
   for (const UiBatch& b : ui_batches) {
     if (b.depth_test)
       glEnable(GL_DEPTH_TEST);
     else
       glDisable(GL_DEPTH_TEST);
+    if (b.clipped) {
+      const int x0 = static_cast<int>(std::floor(b.clip.x * sx)), y0 = static_cast<int>(std::floor(b.clip.y * sy));
+      const int x1 = static_cast<int>(std::ceil((b.clip.x + b.clip.width) * sx));
+      const int y1 = static_cast<int>(std::ceil((b.clip.y + b.clip.height) * sy));
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glBindSampler(0, b.sampler);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
   }
+  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
@@ -653,6 +676,8 @@ void Renderer::render(World& world, int width, int height) {
   s_->stats = {};
   s_->textures.sweep();
   glViewport(0, 0, width, height);
+  s_->frame_width = width;
+  s_->frame_height = height;
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   s_->draw_scene(world, width, height);

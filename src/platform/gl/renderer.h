@@ -14,7 +14,9 @@
 // against the scene at their plane distance, so nearer objects cover them),
 // then overlay canvases over everything. Images (sprite or plain colour;
 // horizontal, vertical and radial fills; a button's image darkens while
-// pressed and fades while not interactable), raw images and labels.
+// pressed and fades while not interactable), raw images and labels; what
+// lies inside a clipping scroll view is cut at its viewport (a scissor
+// rectangle).
 // Interface coordinates are Screen's; the app keeps Screen::set_size equal
 // to the size it renders at, or the interface is stretched to fit.
 //

@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include "platform/ui/image.h"
+
 namespace platform {
 
 namespace {
@@ -10,8 +12,17 @@ bool is_or_inside(const GameObject* o, const GameObject* root) {
 }
 }  // namespace
 
+bool Button::graphic_shown() const {
+  if (!graphic.handle().empty()) {
+    const Image* g = graphic.get();
+    return g && g->is_active_and_enabled();
+  }
+  const Image* own = attached() ? game_object().get_component<Image>() : nullptr;
+  return !own || own->enabled();
+}
+
 void Button::click() {
-  if (!interactable || !is_active_and_enabled()) return;
+  if (!interactable || !is_active_and_enabled() || !graphic_shown()) return;
   for (const SceneBinding& b : on_click) b.call(game_object().name());
   clicked.emit();
 }
@@ -26,6 +37,7 @@ void Button::on_pointer_up(const PointerEvent& e) {
 
 void Button::reflect(Fields& f) {
   f("interactable", interactable);
+  f("graphic", graphic);
   f("on_click", on_click);
 }
 

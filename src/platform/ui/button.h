@@ -2,7 +2,9 @@
 // A pressable element. It clicks when a press that began on it is released
 // over it. A click runs the scene bindings first, then the listeners
 // connected in code to `clicked`. While not interactable it still takes (and
-// so blocks) presses, but never clicks.
+// so blocks) presses, but never clicks; nor does it click while its graphic
+// (`graphic`, or else the Image on its own object) is switched off or on an
+// inactive object.
 #include <string>
 #include <vector>
 
@@ -13,10 +15,13 @@
 
 namespace platform {
 
+class Image;
+
 class Button : public Component, public PointerHandler {
   DM_COMPONENT(Button)
  public:
   bool interactable = true;
+  Ref<Image> graphic;  // none: the Image on the button's object
   std::vector<SceneBinding> on_click;  // set in scenes
   // Listeners added in code (clicked.connect<&Menu::play>(this)); clearing
   // it leaves the scene bindings. A cloned button starts without them.
@@ -38,6 +43,8 @@ class Button : public Component, public PointerHandler {
   void click();
   // Held down by a pointer right now (for the drawer's pressed look).
   bool pressed() const { return pressed_; }
+  // The graphic is shown (true for a button without one).
+  bool graphic_shown() const;
 
   void on_pointer_down(const PointerEvent& e) override;
   void on_pointer_up(const PointerEvent& e) override;

@@ -4,9 +4,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_order.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/rect_element.h"
 #include "platform/ui/screen_conversion.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text.h"
 
 namespace platform {
@@ -26,11 +28,48 @@ bool takes_pointer(const GameObject& o) {
   return false;
 }
 
+Component* first_handler(const GameObject& o) {
+  for (Component* c : o.components())
+    if (live(c) && component_cast<PointerHandler>(c)) return c;
+  return nullptr;
+}
+
 Component* handler_for(GameObject* o) {
   for (; o; o = o->parent())
-    for (Component* c : o->components())
-      if (live(c) && component_cast<PointerHandler>(c)) return c;
+    if (Component* c = first_handler(*o)) return c;
   return nullptr;
+}
+
+// Every live handler on the object, in component order; by index, as a
+// handler may add components.
+template <class F>
+void each_handler(GameObject& o, F&& f) {
+  for (size_t i = 0; i < o.components().size(); ++i) {
+    Component* c = o.components()[i];
+    if (live(c) && c->is_active_and_enabled())
+      if (auto* h = component_cast<PointerHandler>(c)) f(*h);
+  }
+}
+
+bool takes_drag(const GameObject& o) {
+  for (Component* c : o.components())
+    if (live(c))
+      if (auto* h = component_cast<PointerHandler>(c); h && h->takes_drag()) return true;
+  return false;
+}
+
+GameObject* drag_taker_above(GameObject& o) {
+  for (GameObject* p = o.parent(); p; p = p->parent())
+    if (p->active_in_hierarchy() && takes_drag(*p)) return p;
+  return nullptr;
+}
+
+// Outside the viewport of a clipping scroll view above it.
+bool clipped_out(const GameObject& o, Vec2 sp, const Camera* cam) {
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (const RectElement* viewport = clipping_viewport(*p))
+      if (!rectangle_contains_screen_point(*viewport, sp, cam)) return true;
+  return false;
 }
 }  // namespace
 
@@ -47,7 +86,14 @@ void layout_below(GameObject& o, const Rect* area) {
   Rect inner;
   const Rect* next = nullptr;
   if (RectElement* e = detail::element_of(o)) {
+    LayoutGroup* group = o.get_component<LayoutGroup>();
+    if (group && !group->enabled()) group = nullptr;
+    if (group) {
+      group->fit_child_groups();
+      group->fit(*e);
+    }
     inner = e->layout_in(area);
+    if (group) group->arrange(inner);
     next = &inner;
   } else if (Canvas* c = o.get_component<Canvas>(); c && c->is_root()) {
     inner = c->rect();
@@ -74,7 +120,7 @@ RectElement* PointerEvents::hit_test(World& world, Vec2 sp, Canvas** canvas_out)
     // The last hit in hierarchy order is drawn over the others.
     for_each_element(c->game_object(), [&](RectElement& e) {
       if (e.raycast_target && e.enabled() && takes_pointer(e.game_object()) &&
-          rectangle_contains_screen_point(e, sp, cam))
+          rectangle_contains_screen_point(e, sp, cam) && !clipped_out(e.game_object(), sp, cam))
         top = &e;
     });
     if (top) {
@@ -127,12 +173,12 @@ void PointerEvents::dispatch(World& world, const Touch& touch) {
       }
     if (!slot) return;
     Camera* cam = canvas ? canvas->render_camera() : nullptr;
-    *slot = {true, touch.id, Ref<Component>(handler), Ref<Camera>(cam), touch.position};
+    *slot = {true, touch.id, Ref<Component>(handler), Ref<Camera>(cam), touch.position, false};
     e.press_position = touch.position;
     e.press_camera = cam;
     e.pressed = &handler->game_object();
     e.hovered = &hit->game_object();
-    component_cast<PointerHandler>(handler)->on_pointer_down(e);
+    each_handler(handler->game_object(), [&](PointerHandler& h) { h.on_pointer_down(e); });
     return;
   }
 
@@ -142,18 +188,35 @@ void PointerEvents::dispatch(World& world, const Touch& touch) {
   bool finished = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Cancelled;
   if (finished) press->active = false;
   if (!handler || !handler->is_active_and_enabled()) return;
-  auto* h = component_cast<PointerHandler>(handler);
+  GameObject* holder = &handler->game_object();
   e.press_position = press->press_position;
   e.press_camera = press->camera.get();
-  e.pressed = &handler->game_object();
+  e.pressed = holder;
+  e.dragging = press->dragging;
 
   if (touch.phase == TouchPhase::Moved) {
-    h->on_drag(e);
+    if (!press->dragging && (touch.position - press->press_position).length() >= drag_threshold) {
+      press->dragging = e.dragging = true;
+      if (!takes_drag(*holder))
+        if (GameObject* above = drag_taker_above(*holder)) {
+          // The press was a drag of what lies around: no click below.
+          PointerEvent cancel = e;
+          cancel.cancelled = true;
+          each_handler(*holder, [&](PointerHandler& h) { h.on_pointer_up(cancel); });
+          handler = first_handler(*above);
+          if (!handler) return;
+          press->handler = Ref<Component>(handler);
+          holder = above;
+          e.pressed = holder;
+        }
+      each_handler(*holder, [&](PointerHandler& h) { h.on_begin_drag(e); });
+    }
+    each_handler(*holder, [&](PointerHandler& h) { h.on_drag(e); });
   } else if (finished) {
     RectElement* over = hit_test(world, touch.position);
     e.hovered = over ? &over->game_object() : nullptr;
     e.cancelled = touch.phase == TouchPhase::Cancelled;
-    h->on_pointer_up(e);
+    each_handler(*holder, [&](PointerHandler& h) { h.on_pointer_up(e); });
   }
 }
 

@@ -8,7 +8,9 @@
 // shows something or handles pointers; the press goes to the first pointer
 // handler on that element or its parents. Nothing underneath gets it. The
 // handler keeps every drag and the release of that touch, even when the
-// touch leaves it. Also keeps the layout current: before the events and
+// touch leaves it (unless it passes a drag up to a scroll view around it; see
+// pointer_handler.h). Elements inside a clipping scroll view are hit only
+// within its viewport. Layout groups place their children in the layout pass. Also keeps the layout current: before the events and
 // again at the end of the frame, for the drawer. The touches themselves
 // advance at the start of the frame, so physics steps and updates see them.
 #include <array>
@@ -26,6 +28,9 @@ class RectElement;
 class PointerEvents : public System {
  public:
   static constexpr size_t kMaxPointers = Touches::kMaxTouches;
+
+  // Screen pixels a pointer moves from its press before a drag begins.
+  float drag_threshold = 10;
 
   PointerEvents() { canvases_.reserve(16); }
 
@@ -46,9 +51,10 @@ class PointerEvents : public System {
   struct Press {
     bool active = false;
     int pointer_id = 0;
-    Ref<Component> handler;
+    Ref<Component> handler;  // the first handler on the pressed object
     Ref<Camera> camera;
     Vec2 press_position;
+    bool dragging = false;
   };
   void dispatch(World& world, const Touch& touch);
   Press* find_press(int pointer_id);

@@ -50,6 +50,7 @@ class Slider : public Component, public PointerHandler {
 
   void on_pointer_down(const PointerEvent& e) override;
   void on_drag(const PointerEvent& e) override;
+  bool takes_drag() const override { return true; }  // a slider in a scroll view keeps its drag
   void on_enable() override { update_visuals(); }
   void reflect(Fields& f) override;
 

@@ -2,16 +2,19 @@
 // What the interface drawer needs for one frame: every visible image, raw
 // image and label in drawing order, with its corners on the screen. The
 // drawer reads colours, sprites, textures, fills and strings from the
-// components themselves. Built into reused storage, so a warm frame does not
+// components themselves. What lies inside a clipping scroll view carries
+// its viewport's screen rectangle (narrowed by any clipping view around it). Built into reused storage, so a warm frame does not
 // allocate.
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/ui/rect.h"
 
 namespace platform {
 
 class Canvas;
 class Component;
+class GameObject;
 class Image;
 class RawImage;
 class RectElement;
@@ -26,6 +29,8 @@ struct UiDrawItem {
   const Canvas* canvas = nullptr;
   Vec2 corners[4];            // screen pixels: bottom left, top left, top right, bottom right
   float pixels_per_unit = 1;  // screen pixels per element unit (font sizes are in element units)
+  bool clipped = false;
+  Rect clip;                  // screen pixels: only what falls inside is drawn
 
   const Image* image() const;
   const RawImage* raw_image() const;
@@ -39,6 +44,8 @@ class UiDrawList {
   const std::vector<UiDrawItem>& items() const { return items_; }
 
  private:
+  void add(GameObject& o, Canvas& canvas, const Rect* clip);
+
   std::vector<UiDrawItem> items_;
   std::vector<Canvas*> canvases_;
 };

@@ -1,6 +1,7 @@
 #include "gl_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/raw_image.h"
+#include "platform/ui/scroll_view.h"
 #include "support/alloc_counter.h"
 
 using test_support::CountAllocations;
@@ -30,6 +31,12 @@ TEST_F(FrameAllocationTest, WarmFramesDoNotAllocate) {
   on_camera->render_mode = CanvasRenderMode::ScreenSpaceCamera;
   on_camera->camera = cam;
   make_image(on_camera, {200, 20, 100, 100}, {0, 1, 1, 0.5f});
+  // A clipping view: its content is drawn under a scissor rectangle.
+  GameObject* view = make_element(overlay, {230, 150, 80, 80});
+  view->add_component<ScrollView>();
+  GameObject* content = world.create_object("content", view);
+  content->add_component<RectElement>()->size_delta = {200, 40};
+  content->add_component<Image>();
 
   Texture shot;
   auto frame = [&](int i) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/render/animator.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/screen.h"
@@ -46,20 +45,6 @@ TEST(MeshRenderer, MaterialIndexOutsideTheListIsLoggedOnce) {
   EXPECT_TRUE(logged(log, "no material 5"));
   EXPECT_EQ(r.material(5), nullptr);
   EXPECT_EQ(r.texture_offset(5, "_MainTex"), Vec2(0, 0));
-}
-
-TEST(Animator, BoolParameters) {
-  Animator a;
-  EXPECT_FALSE(a.get_bool("run"));
-  EXPECT_FALSE(a.has_bool("run"));
-  a.set_bool("run", true);
-  a.set_bool("dead", false);
-  a.set_bool("run", true);
-  EXPECT_TRUE(a.get_bool("run"));
-  EXPECT_TRUE(a.has_bool("dead"));
-  EXPECT_EQ(a.bools.size(), 2u);
-  a.set_bool("run", false);
-  EXPECT_FALSE(a.get_bool("run"));
 }
 
 TEST(Screen, RefusesSizesBelowOnePixel) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,54 @@ class ButtonTest : public UiTest {
   Wallet* wallet = nullptr;
   Button* button = nullptr;
 };
+
+TEST_F(ButtonTest, NoClickWhileItsGraphicIsSwitchedOff) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* button, GameObject* art)> setup;
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"shown", [](GameObject*, GameObject*) {}, true},
+      {"own image disabled", [](GameObject* b, GameObject*) { b->get_component<Image>()->set_enabled(false); }, false},
+      {"no image at all (a bare hit area)",
+       [](GameObject* b, GameObject*) { b->world().destroy(b->get_component<Image>()); }, true},
+      {"set graphic on an inactive object",
+       [this](GameObject*, GameObject* art) {
+         button->graphic = art->get_component<Image>();
+         art->set_active(false);
+       },
+       false},
+      {"set graphic disabled, own image shown",
+       [this](GameObject*, GameObject* art) {
+         button->graphic = art->get_component<Image>();
+         art->get_component<Image>()->set_enabled(false);
+       },
+       false},
+      {"set graphic shown, own image off",
+       [this](GameObject* b, GameObject* art) {
+         button->graphic = art->get_component<Image>();
+         b->get_component<Image>()->set_enabled(false);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* b = make_element(canvas_object, "case", {0, -400}, {200, 100});
+    GameObject* art = make_element(b, "art", {0, 0}, {50, 50});
+    art->get_component<RectElement>()->raycast_target = false;
+    button = b->add_component<Button>();
+    int clicks = 0;
+    button->add_listener([&] { ++clicks; });
+    c.setup(b, art);
+    step();
+    tap({0, -400});
+    button->click();
+    EXPECT_EQ(clicks, c.clicks ? 2 : 0);
+    world.destroy(b);
+    step();
+  }
+}
 
 TEST_F(ButtonTest, BindingCallsTheMethodByNameWithItsArgument) {
   bind("add_coins", 50);

@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_element.h"
+#include "platform/ui/scene_binding.h"
 
 namespace platform::testing {
 
@@ -35,6 +36,24 @@ class RecordingHandler : public Component, public PointerHandler {
                     std::to_string(int(e.position.y)));
   }
 };
+
+// What scene bindings call: note(string) keeps the argument.
+class Notes : public Component {
+  DM_COMPONENT(Notes)
+ public:
+  std::vector<std::string> calls;
+  void note(const std::string& s) { calls.push_back(s); }
+  static void bind(Methods& m) { m("note", &Notes::note); }
+};
+
+// A binding of `method` on `target` with a fixed argument.
+inline SceneBinding binding_to(GameObject* target, const char* method, Value argument = {}) {
+  SceneBinding b;
+  b.target = target;
+  b.method = method;
+  b.argument = std::move(argument);
+  return b;
+}
 
 inline bool logged(const CaptureSink& log, std::string_view part) {
   for (const auto& l : log.lines())

@@ -1,0 +1,82 @@
+#include "platform/ui/grid_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/rect_element.h"
+
+namespace platform {
+
+int GridLayout::cells_per_line(Vec2 inner) const {
+  if (constraint_count > 0) return constraint_count;
+  const bool rows = start_axis == GridStartAxis::Horizontal;
+  const float room = rows ? inner.x : inner.y;
+  const float step = (rows ? cell_size.x + spacing.x : cell_size.y + spacing.y);
+  if (step <= 0) return 1;
+  // The last cell needs no spacing after it.
+  float fits = std::floor((room + (rows ? spacing.x : spacing.y)) / step + 1e-4f);
+  return std::max(1, static_cast<int>(fits));
+}
+
+void GridLayout::grid_shape(int n, Vec2 inner, int& columns, int& rows) const {
+  const int per_line = cells_per_line(inner);
+  const int lines = n == 0 ? 0 : (n + per_line - 1) / per_line;
+  const int along = std::min(n, per_line);
+  if (start_axis == GridStartAxis::Horizontal) {
+    columns = along;
+    rows = lines;
+  } else {
+    columns = lines;
+    rows = along;
+  }
+}
+
+void GridLayout::fitted(bool& width, bool& height) const {
+  const bool fixed = constraint_count > 0;
+  width = start_axis == GridStartAxis::Vertical || fixed;
+  height = start_axis == GridStartAxis::Horizontal || fixed;
+}
+
+Vec2 GridLayout::content_size(Vec2 own) const {
+  Vec2 inner{own.x - padding.left - padding.right, own.y - padding.top - padding.bottom};
+  int columns = 0, rows = 0;
+  grid_shape(child_count(), inner, columns, rows);
+  auto span = [](int cells, float cell, float gap) {
+    return cells > 0 ? cells * cell + (cells - 1) * gap : 0.0f;
+  };
+  return {span(columns, cell_size.x, spacing.x) + padding.left + padding.right,
+          span(rows, cell_size.y, spacing.y) + padding.top + padding.bottom};
+}
+
+void GridLayout::place(const Rect& own, const Rect& inner) {
+  const int n = child_count();
+  if (n == 0) return;
+  int columns = 0, rows = 0;
+  grid_shape(n, inner.size(), columns, rows);
+  const float block_w = columns * cell_size.x + (columns - 1) * spacing.x;
+  const float block_h = rows * cell_size.y + (rows - 1) * spacing.y;
+  const Vec2 a = alignment_fraction();
+  const float left = inner.x + (inner.width - block_w) * a.x;
+  const float top = inner.y + inner.height - (inner.height - block_h) * (1 - a.y);
+  const int per_line = start_axis == GridStartAxis::Horizontal ? columns : rows;
+  int i = 0;
+  each_child([&](RectElement& c) {
+    const int line = i / per_line, slot = i % per_line;
+    const int column = start_axis == GridStartAxis::Horizontal ? slot : line;
+    const int row = start_axis == GridStartAxis::Horizontal ? line : slot;
+    const Rect cell{left + column * (cell_size.x + spacing.x), top - row * (cell_size.y + spacing.y) - cell_size.y,
+                    cell_size.x, cell_size.y};
+    put(c, own, cell);
+    ++i;
+  });
+}
+
+void GridLayout::reflect(Fields& f) {
+  LayoutGroup::reflect(f);
+  f("cell_size", cell_size);
+  f("spacing", spacing);
+  f("start_axis", start_axis);
+  f("constraint_count", constraint_count);
+}
+
+}  // namespace platform
