@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/services/calendar.h"
+
 namespace app {
 
 ParseResult parse_options(int argc, char** argv, Options& o) {
@@ -23,6 +25,12 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
   cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(1, 1000));
   cli.add_option("--size", o.size, "Window or screenshot size WxH");
   cli.add_option("--dump-scene", o.dump_scene, "Write the active scene as JSON at the end of the run");
+  cli.add_option("--today", o.today, "Take this day as today, local and UTC (YYYY-MM-DD; default: the real date)")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            return platform::parse_calendar_date(s) ? std::string() : "not a date YYYY-MM-DD: " + s;
+          },
+          "YYYY-MM-DD"));
   cli.add_flag("--verbose", o.verbose, "Print the log's info lines too");
   auto* prefs = cli.add_subcommand("prefs", "Inspect the saved preferences");
   auto* dump = prefs->add_subcommand("dump", "Print every key, its type and value, sorted by key");

@@ -19,6 +19,7 @@ struct Options {
   int fps = 60;
   std::string size;          // WxH; empty: the front end's default
   std::string dump_scene;
+  std::string today;         // YYYY-MM-DD for both the local and the UTC date; empty: the real date
   // "prefs dump"
   bool prefs_dump = false;
   bool verbose = false;      // info lines of the log on stdout
