@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/runtime.h"
+#include "platform/services/calendar.h"
 #include "scenes/game_scenes.h"
 
 namespace app {
@@ -88,6 +89,12 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
   cli.add_option("--start-scene", o.start_scene, "Scene to start in (default: the game's first scene)")
       ->check(scene_name());
   cli.add_option("--dump-scene", o.dump_scene, "Write the active scene as JSON at the end of the run");
+  cli.add_option("--today", o.today, "Take this day as today, local and UTC (YYYY-MM-DD; default: the real date)")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            return platform::parse_calendar_date(s) ? std::string() : "not a date YYYY-MM-DD: " + s;
+          },
+          "YYYY-MM-DD"));
   cli.add_flag("--verbose", o.verbose, "Print the log's info lines too");
   auto* prefs = cli.add_subcommand("prefs", "Inspect the saved preferences");
   auto* dump = prefs->add_subcommand("dump", "Print every key, its type and value, sorted by key");

@@ -20,6 +20,7 @@ struct Options {
   std::string size;          // WxH; empty: the front end's default
   std::string start_scene;   // the scene a run starts in; set to the first scene when not given
   std::string dump_scene;
+  std::string today;         // YYYY-MM-DD for both the local and the UTC date; empty: the real date
   // "prefs dump"
   bool prefs_dump = false;
   bool verbose = false;      // info lines of the log on stdout

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "ads/store_links.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/log.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
 #include "platform/services/application.h"
+#include "platform/services/calendar.h"
 #include "platform/services/curl_web_requests.h"
 #include "platform/services/java_bridge.h"
 #include "platform/services/localization.h"
@@ -79,6 +81,11 @@ bool Runtime::start(std::string& error) {
   localization_ = std::make_unique<platform::Localization>(save_dir_);
   localization_->load_file(assets + "/localization.csv");
   java_ = std::make_unique<platform::DesktopJavaBridge>();
+  // The options checked the date already.
+  if (auto day = platform::parse_calendar_date(options_.today))
+    calendar_ = std::make_unique<platform::FixedCalendar>(*day);
+  else
+    calendar_ = std::make_unique<platform::SystemCalendar>();
 
   platform::Services& s = platform::services();
   s.prefs = prefs_.get();
@@ -89,6 +96,10 @@ bool Runtime::start(std::string& error) {
   s.analytics = analytics_.get();
   s.localization = localization_.get();
   s.java = java_.get();
+  s.calendar = calendar_.get();
+
+  // Before the World: making it resets the statics that start from these.
+  set_store_link_settings(load_store_link_settings(assets + "/links.json"));
 
   world_ = std::make_unique<platform::World>();
   world_->random().set_seed(options_.seed);

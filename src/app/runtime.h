@@ -20,6 +20,7 @@ class JsonRemoteSettings;
 class FileAnalytics;
 class Localization;
 class DesktopJavaBridge;
+class Calendar;
 }  // namespace platform
 
 namespace app {
@@ -57,6 +58,7 @@ class Runtime {
   std::unique_ptr<platform::FileAnalytics> analytics_;
   std::unique_ptr<platform::Localization> localization_;
   std::unique_ptr<platform::DesktopJavaBridge> java_;
+  std::unique_ptr<platform::Calendar> calendar_;
   std::unique_ptr<platform::World> world_;
 };
 

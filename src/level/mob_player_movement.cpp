@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/music_sound_on_off.h"
 #include "level/game_starter.h"
 #include "level/levels_info.h"
 #include "platform/audio/audio_source.h"
@@ -92,7 +93,7 @@ void MobPlayerMovement::on_collision_enter(platform::GameObject& other) {
   // Stays until the scene unloads.
   platform::GameObject* sound = world().create_object("VictorySound");
   auto* source = sound->add_component<platform::AudioSource>();
-  // TODO(audio): add music_sound_on_off (isMusic false) to `sound` here, so the victory sound follows "sound_value".
+  sound->add_component<music_sound_on_off>();  // follows "sound_value"
   if (!VicSound.empty()) source->play_one_shot(VicSound[world().random().range(0, static_cast<int>(VicSound.size()))]);
 
   start_routine(CalledCompleteCor());

@@ -134,7 +134,10 @@ TEST(Victory, RunningIntoTheFinishStopsTheGameAndPaysOnceAfterOneAndAHalfRealSec
   EXPECT_EQ(s.victory_sounds(), 1);
   GameObject* sound = s.world.find("VictorySound");
   ASSERT_NE(sound, nullptr);
-  EXPECT_NE(sound->get_component<AudioSource>(), nullptr);
+  ASSERT_NE(sound->get_component<AudioSource>(), nullptr);
+  s.prefs.set_float("sound_value", 0.35f);
+  s.frames(1);
+  EXPECT_FLOAT_EQ(sound->get_component<AudioSource>()->volume, 0.35f) << "the victory sound follows the sound volume";
 
   s.squad.movement->on_collision_enter(*s.finish);  // touched again
   EXPECT_EQ(s.victory_sounds(), 1);

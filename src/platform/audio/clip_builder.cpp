@@ -24,10 +24,9 @@ float wave_at(Wave w, float phase, float fm) {
 ClipBuilder::ClipBuilder(float seconds, bool wrap, int rate)
     : buffer_(static_cast<size_t>(std::max(0.0f, seconds) * rate + 0.5f), 0.0f), rate_(rate), wrap_(wrap) {}
 
-float ClipBuilder::envelope(const Envelope& e, float t, float duration) const {
-  float g = 1;
+float ClipBuilder::envelope(const Envelope& e, float t, float duration, float decayed) const {
+  float g = decayed;
   if (e.attack > 0 && t < e.attack) g *= t / e.attack;
-  if (e.decay > 0) g *= std::exp(-e.decay * t);
   float left = duration - t;
   if (e.release > 0 && left < e.release) g *= std::max(0.0f, left / e.release);
   return g;
@@ -44,21 +43,29 @@ void ClipBuilder::add(float at, float duration, const Tone& tone) {
   const long start = std::lround(at * rate_);
   const long count = std::lround(duration * rate_);
   const float ratio = tone.freq_end > 0 ? tone.freq_end / tone.freq : 1.0f;
+  // Glide and decay advance by a constant factor per sample (in double, so
+  // the products stay exact enough), which spares a pow and an exp a sample.
+  const double glide_step = ratio != 1.0f ? std::pow(static_cast<double>(ratio), 1.0 / (duration * rate_)) : 1.0;
+  const double decay_step = tone.env.decay > 0 ? std::exp(-static_cast<double>(tone.env.decay) / rate_) : 1.0;
+  double glide = 1, decay = 1;
   double phase = 0, mod_phase = 0;
   for (long i = 0; i < count; ++i) {
     float t = static_cast<float>(i) / rate_;
-    float f = tone.freq * std::pow(ratio, t / duration);
+    float f = tone.freq * static_cast<float>(glide);
     if (tone.vibrato_hz > 0) f *= 1.0f + tone.vibrato_depth * std::sin(kTwoPi * tone.vibrato_hz * t);
     float fm = 0;
     if (tone.fm_ratio > 0) {
-      float depth = tone.fm_index * (tone.env.decay > 0 ? std::exp(-tone.env.decay * t) : 1.0f);
+      float depth = tone.fm_index * static_cast<float>(decay);
       fm = depth * std::sin(kTwoPi * static_cast<float>(mod_phase));
       mod_phase += static_cast<double>(f) * tone.fm_ratio / rate_;
       mod_phase -= std::floor(mod_phase);
     }
-    put(start + i, tone.amp * envelope(tone.env, t, duration) * wave_at(tone.wave, static_cast<float>(phase), fm));
+    put(start + i, tone.amp * envelope(tone.env, t, duration, static_cast<float>(decay)) *
+                       wave_at(tone.wave, static_cast<float>(phase), fm));
     phase += static_cast<double>(f) / rate_;
     phase -= std::floor(phase);
+    glide *= glide_step;
+    decay *= decay_step;
   }
 }
 
@@ -66,16 +73,24 @@ void ClipBuilder::add(float at, float duration, const NoiseBurst& noise) {
   const long start = std::lround(at * rate_);
   const long count = std::lround(duration * rate_);
   const float ratio = noise.cutoff_end > 0 ? noise.cutoff_end / noise.cutoff : 1.0f;
+  const double sweep_step = ratio != 1.0f ? std::pow(static_cast<double>(ratio), 1.0 / (duration * rate_)) : 1.0;
+  const double decay_step = noise.env.decay > 0 ? std::exp(-static_cast<double>(noise.env.decay) / rate_) : 1.0;
+  auto alpha_for = [&](float cutoff) {
+    return 1.0f - std::exp(-kTwoPi * std::min(cutoff, 0.45f * rate_) / rate_);
+  };
+  const float fixed_alpha = alpha_for(noise.cutoff);
+  double sweep = 1, decay = 1;
   NoiseSource source(noise.seed);
   float low = 0;
   for (long i = 0; i < count; ++i) {
     float t = static_cast<float>(i) / rate_;
-    float fc = std::min(noise.cutoff * std::pow(ratio, t / duration), 0.45f * rate_);
-    float alpha = 1.0f - std::exp(-kTwoPi * fc / rate_);
+    float alpha = ratio != 1.0f ? alpha_for(noise.cutoff * static_cast<float>(sweep)) : fixed_alpha;
     float white = source.next();
     low += alpha * (white - low);
     float v = noise.high_pass ? white - low : low;
-    put(start + i, noise.amp * envelope(noise.env, t, duration) * v);
+    put(start + i, noise.amp * envelope(noise.env, t, duration, static_cast<float>(decay)) * v);
+    sweep *= sweep_step;
+    decay *= decay_step;
   }
 }
 

@@ -71,7 +71,8 @@ class ClipBuilder {
   std::shared_ptr<AudioClip> finish(std::string name);
 
  private:
-  float envelope(const Envelope& e, float t, float duration) const;
+  // decayed: exp(-decay t), kept by the caller from sample to sample.
+  float envelope(const Envelope& e, float t, float duration, float decayed) const;
   void put(long index, float v);
 
   std::vector<float> buffer_;

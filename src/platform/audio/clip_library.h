@@ -1,7 +1,8 @@
 #pragma once
 // The game's clips by name, synthesized on first request and kept. The names
-// are the sound player's operation names (several operations share one
-// sound) plus the level's event sounds.
+// are the sound player's operation names, each with a sound of its own
+// (play_click_sound plays the Click, as the sound player does), the level's
+// event sounds and the music loops.
 #include <memory>
 #include <string_view>
 #include <vector>

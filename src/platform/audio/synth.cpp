@@ -10,6 +10,7 @@ constexpr float G2 = 98.00f, A2 = 110.00f, C3 = 130.81f, F2 = 87.31f;
 constexpr float G3 = 196.00f, A3 = 220.00f, B3 = 246.94f, F3 = 174.61f;
 constexpr float C4 = 261.63f, D4 = 293.66f, E4 = 329.63f, F4 = 349.23f, Fs4 = 369.99f, G4 = 392.00f;
 constexpr float C5 = 523.25f, E5 = 659.26f, G5 = 783.99f, B5 = 987.77f;
+constexpr float A4 = 440.00f, E3 = 164.81f, Fs3 = 185.00f;
 constexpr float C6 = 1046.50f, E6 = 1318.51f, G6 = 1567.98f, C7 = 2093.00f;
 
 Envelope pluck(float decay, float attack = 0.002f, float release = 0.02f) { return {attack, decay, release}; }
@@ -130,6 +131,71 @@ ClipPtr coin(std::string name) {
   return b.finish(std::move(name));
 }
 
+ClipPtr level_button(std::string name) {
+  ClipBuilder b(0.12f);
+  b.add(0, 0.12f, tone(520, Wave::Triangle, 0.9f, pluck(45), 380));
+  b.add(0, 0.06f, tone(130, Wave::Sine, 0.6f, pluck(60)));
+  b.add(0, 0.008f, noise(0.3f, 2500, pluck(400, 0.0005f, 0.003f), 111));
+  return b.finish(std::move(name));
+}
+
+ClipPtr next_prev(std::string name) {
+  ClipBuilder b(0.09f);
+  b.add(0, 0.09f, tone(700, Wave::Sine, 0.8f, {0.002f, 25, 0.02f}, 1700));
+  b.add(0, 0.09f, noise(0.25f, 1500, {0.01f, 20, 0.03f}, 121, 7000, true));
+  return b.finish(std::move(name));
+}
+
+ClipPtr buy(std::string name) {
+  ClipBuilder b(0.65f);
+  b.add(0, 0.07f, noise(0.8f, 1200, pluck(50, 0.001f, 0.01f), 131));
+  b.add(0, 0.05f, tone(220, Wave::Triangle, 0.5f, pluck(60), 110));
+  for (float f : {G6, C7}) {
+    Tone bell = tone(f, Wave::Sine, 0.45f, {0.002f, 5, 0.1f});
+    bell.fm_ratio = 3.5f;
+    bell.fm_index = 1.5f;
+    bell.vibrato_hz = 9;
+    bell.vibrato_depth = 0.004f;
+    b.add(0.08f, 0.57f, bell);
+  }
+  return b.finish(std::move(name));
+}
+
+ClipPtr upgrade(std::string name) {
+  ClipBuilder b(0.50f);
+  Tone sweep = tone(200, Wave::Saw, 0.35f, {0.02f, 2, 0.08f}, 900);
+  sweep.vibrato_hz = 14;
+  sweep.vibrato_depth = 0.03f;
+  b.add(0, 0.50f, sweep);
+  for (int i = 0; i < 4; ++i) b.add(0.25f + 0.05f * i, 0.12f, tone(C6 * (1 + 0.25f * i), Wave::Sine, 0.2f, pluck(30)));
+  return b.finish(std::move(name));
+}
+
+ClipPtr equip(std::string name) {
+  ClipBuilder b(0.30f);
+  b.add(0, 0.04f, noise(0.9f, 3500, pluck(120, 0.0005f, 0.005f), 141, 0, true));
+  b.add(0, 0.05f, tone(320, Wave::Triangle, 0.4f, pluck(70), 200));
+  b.add(0.14f, 0.05f, noise(1.0f, 2500, pluck(90, 0.0005f, 0.005f), 142, 0, true));
+  b.add(0.14f, 0.16f, tone(150, Wave::Triangle, 0.5f, pluck(30), 90));
+  return b.finish(std::move(name));
+}
+
+ClipPtr start_pressed(std::string name) {
+  ClipBuilder b(0.26f);
+  b.add(0, 0.09f, tone(G4, Wave::Saw, 0.4f, {0.003f, 10, 0.02f}));
+  b.add(0.09f, 0.17f, tone(C5, Wave::Saw, 0.4f, {0.003f, 10, 0.04f}));
+  b.add(0.09f, 0.17f, tone(C5 * 2, Wave::Sine, 0.2f, pluck(15)));
+  return b.finish(std::move(name));
+}
+
+ClipPtr gift(std::string name) {
+  ClipBuilder b(0.65f);
+  const float notes[] = {E6, G6, C7, G6, C7, E6 * 2};
+  for (int i = 0; i < 6; ++i) b.add(0.07f * i, 0.65f - 0.07f * i, tone(notes[i], Wave::Sine, 0.3f, pluck(10)));
+  b.add(0, 0.65f, noise(0.12f, 8000, {0.1f, 3, 0.2f}, 151, 0, true));
+  return b.finish(std::move(name));
+}
+
 ClipPtr gunshot(std::string name) {
   ClipBuilder b(0.30f);
   b.add(0, 0.30f, noise(1.0f, 6000, pluck(25, 0.0005f), 61, 800));
@@ -202,6 +268,71 @@ ClipPtr fail_jingle(std::string name) {
   return b.finish(std::move(name));
 }
 
+ClipPtr open_fire(std::string name) {
+  ClipBuilder b(0.45f);
+  for (int i = 0; i < 3; ++i) {
+    b.add(0.09f * i, 0.18f, noise(0.9f, 5000, pluck(35, 0.0005f), 161 + i, 900));
+    b.add(0.09f * i, 0.10f, tone(140 - 15 * i, Wave::Triangle, 0.5f, pluck(35), 60));
+  }
+  return b.finish(std::move(name));
+}
+
+ClipPtr mission_accomplish(std::string name) {
+  ClipBuilder b(1.60f);
+  struct Note {
+    float at, len, f;
+  };
+  const Note notes[] = {{0, 0.14f, G4}, {0.16f, 0.14f, G4}, {0.32f, 0.14f, G4}, {0.48f, 1.12f, C5}};
+  for (const Note& n : notes) {
+    b.add(n.at, n.len, tone(n.f, Wave::Saw, 0.3f, {0.02f, 1.0f, 0.08f}));
+    b.add(n.at, n.len, tone(n.f * 1.5f, Wave::Saw, 0.18f, {0.02f, 1.0f, 0.08f}));
+  }
+  b.add(0.48f, 1.12f, tone(C3, Wave::Triangle, 0.4f, {0.02f, 1.2f, 0.2f}));
+  b.add(0.48f, 0.4f, noise(0.25f, 3000, {0.002f, 6, 0.1f}, 171));
+  return b.finish(std::move(name));
+}
+
+ClipPtr under_heavy_fire(std::string name) {
+  ClipBuilder b(1.30f);
+  for (int i = 0; i < 2; ++i) {
+    b.add(0.45f * i, 0.85f, noise(0.9f, 1200, {0.005f, 5, 0.1f}, 181 + i, 150));
+    b.add(0.45f * i, 0.6f, tone(60, Wave::Triangle, 0.6f, {0.005f, 5, 0.1f}, 35));
+  }
+  for (int i = 0; i < 9; ++i)
+    b.add(0.05f + 0.13f * i, 0.02f, noise(0.35f, 4000, pluck(150, 0.0005f, 0.005f), 190 + i, 0, true));
+  return b.finish(std::move(name));
+}
+
+ClipPtr player_killed_trombone(std::string name) {
+  ClipBuilder b(1.70f);
+  const float steps[] = {A3, 207.65f, G3};
+  for (int i = 0; i < 3; ++i) b.add(0.3f * i, 0.28f, tone(steps[i], Wave::Saw, 0.45f, {0.02f, 1.0f, 0.05f}));
+  Tone last = tone(Fs3, Wave::Saw, 0.45f, {0.02f, 0.8f, 0.2f}, E3);
+  last.vibrato_hz = 5;
+  last.vibrato_depth = 0.03f;
+  b.add(0.9f, 0.8f, last);
+  return b.finish(std::move(name));
+}
+
+ClipPtr player_killed_fall(std::string name) {
+  ClipBuilder b(1.30f);
+  b.add(0, 1.1f, tone(1200, Wave::Triangle, 0.4f, {0.01f, 1.0f, 0.1f}, 180));
+  b.add(1.0f, 0.3f, tone(70, Wave::Sine, 0.9f, pluck(12), 40));
+  b.add(1.0f, 0.3f, noise(0.5f, 700, pluck(15), 201));
+  return b.finish(std::move(name));
+}
+
+ClipPtr player_killed_heartbeat(std::string name) {
+  ClipBuilder b(1.60f);
+  const float beats[] = {0, 0.35f, 0.85f};
+  for (float t : beats) {
+    b.add(t, 0.12f, tone(55, Wave::Sine, 0.9f, pluck(25), 45));
+    b.add(t + 0.13f, 0.10f, tone(50, Wave::Sine, 0.6f, pluck(30), 40));
+  }
+  b.add(0, 1.6f, tone(A4 / 2, Wave::Triangle, 0.08f, {0.3f, 1.5f, 0.3f}, A4 / 4));
+  return b.finish(std::move(name));
+}
+
 ClipPtr music_loop(std::string name) {
   // 120 beats a minute, four bars of Am F C G. Rendered with wrap-around so
   // tails at the end continue into the start and the loop has no seam.
@@ -233,6 +364,24 @@ ClipPtr music_loop(std::string name) {
         b.add(t, 0.10f, tone(200, Wave::Sine, 0.2f, pluck(30)));
       }
     }
+  }
+  return b.finish(std::move(name));
+}
+
+ClipPtr menu_loop(std::string name) {
+  // 90 beats a minute, C and G, two bars each chord over a slow pad; built
+  // like the level loop so it wraps without a seam.
+  constexpr float kBeat = 60.0f / 90;
+  constexpr float kBar = 3 * kBeat;  // in three
+  ClipBuilder b(2 * kBar, true);
+  const float chords[2][3] = {{C4, E4, G4}, {B3, D4, G4}};
+  const float bass[2] = {C3, G2};
+  for (int bar = 0; bar < 2; ++bar) {
+    const float t0 = bar * kBar;
+    for (float n : chords[bar]) b.add(t0, kBar, tone(n, Wave::Triangle, 0.1f, {0.2f, 0.2f, 0.3f}));
+    b.add(t0, kBar, tone(bass[bar], Wave::Triangle, 0.3f, {0.01f, 1.2f, 0.1f}));
+    for (int e = 0; e < 3; ++e)
+      b.add(t0 + e * kBeat, kBeat, tone(chords[bar][e] * 2, Wave::Sine, 0.14f, {0.005f, 4, 0.05f}));
   }
   return b.finish(std::move(name));
 }

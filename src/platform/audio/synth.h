@@ -23,6 +23,13 @@ ClipPtr back(std::string name = "play_back_sound");       // falling blip
 ClipPtr medic(std::string name = "play_medic_sound");     // soft chime
 ClipPtr air_strike(std::string name = "play_request_air_strike");  // radio beeps, jets
 ClipPtr coin(std::string name = "Coin");
+ClipPtr level_button(std::string name = "LevelBtn");         // wooden tock
+ClipPtr next_prev(std::string name = "NextPrev");            // quick sideways chirp
+ClipPtr buy(std::string name = "play_buy_sound");            // drawer clack and till bell
+ClipPtr upgrade(std::string name = "play_upgrade_sound");    // rising power-up sweep
+ClipPtr equip(std::string name = "play_equip_sound");        // gun cocked: two clicks
+ClipPtr start_pressed(std::string name = "play_btn_pressed"); // two-note go
+ClipPtr gift(std::string name = "Gift_Play");                // sparkling shimmer
 
 // Level events.
 ClipPtr gunshot(std::string name = "Gunshot");
@@ -32,8 +39,17 @@ ClipPtr gate_up(std::string name = "GateUp");
 ClipPtr gate_down(std::string name = "GateDown");
 ClipPtr victory_jingle(std::string name = "Victory");
 ClipPtr fail_jingle(std::string name = "Fail");
+ClipPtr open_fire(std::string name = "play_open_fire_sound");       // a short burst of shots
+ClipPtr mission_accomplish(std::string name = "play_mission_accomplish_sound");  // brass fanfare
+ClipPtr under_heavy_fire(std::string name = "play_under_heavy_fire");  // blasts and crackle
+// The player going down, three ways; the sound player picks one at random.
+ClipPtr player_killed_trombone(std::string name = "play_player_killed_sound");
+ClipPtr player_killed_fall(std::string name = "play_player_killed_sound_2");
+ClipPtr player_killed_heartbeat(std::string name = "play_player_killed_sound_3");
 
 // Eight seconds of music that loops without a seam.
 ClipPtr music_loop(std::string name = "Music");
+// Four calm seconds for the menus, looping the same way.
+ClipPtr menu_loop(std::string name = "MenuMusic");
 
 }  // namespace platform::synth

@@ -12,6 +12,7 @@ class RemoteSettings;
 class Analytics;
 class Localization;
 class JavaBridge;
+class Calendar;
 
 struct Services {
   PreferenceStore* prefs = nullptr;
@@ -22,6 +23,7 @@ struct Services {
   Analytics* analytics = nullptr;
   Localization* localization = nullptr;
   JavaBridge* java = nullptr;
+  Calendar* calendar = nullptr;  // nullptr: the system's date
 };
 
 Services& services();

@@ -30,10 +30,12 @@ Levels measure(const AudioClip& c) {
 
 // How long each kind of sound may last: buttons must be snappy, jingles
 // must finish, music must be long enough not to nag.
+bool is_loop(std::string_view name) { return name == "Music" || name == "MenuMusic"; }
+
 std::pair<float, float> length_range(std::string_view name) {
-  if (name == "Music") return {4.0f, 30.0f};
+  if (is_loop(name)) return {4.0f, 30.0f};
   if (name == "Victory" || name == "Fail" || name == "play_mission_accomplish_sound" ||
-      name == "play_player_killed_sound")
+      name.starts_with("play_player_killed_sound"))
     return {1.0f, 3.0f};
   if (name == "Explosion" || name == "play_under_heavy_fire" || name == "play_request_air_strike")
     return {0.3f, 1.5f};
@@ -55,7 +57,7 @@ TEST(Synth, EveryLibrarySoundIsAudibleUnclippedAndOfItsLength) {
     EXPECT_GE(c->length(), lo);
     EXPECT_LE(c->length(), hi);
     for (float s : c->samples) ASSERT_TRUE(std::isfinite(s));
-    if (name != "Music") {
+    if (!is_loop(name)) {
       EXPECT_LT(std::fabs(c->samples.front()), 0.02f) << "starts from silence";
       EXPECT_LT(std::fabs(c->samples.back()), 0.02f) << "ends on silence";
     }
@@ -63,11 +65,13 @@ TEST(Synth, EveryLibrarySoundIsAudibleUnclippedAndOfItsLength) {
 }
 
 TEST(Synth, MusicLoopsWithoutASeam) {
-  auto m = synth::music_loop();
-  float largest_step = 0;
-  for (size_t i = 1; i < m->samples.size(); ++i)
-    largest_step = std::max(largest_step, std::fabs(m->samples[i] - m->samples[i - 1]));
-  EXPECT_LE(std::fabs(m->samples.front() - m->samples.back()), largest_step);
+  for (auto m : {synth::music_loop(), synth::menu_loop()}) {
+    SCOPED_TRACE(m->name);
+    float largest_step = 0;
+    for (size_t i = 1; i < m->samples.size(); ++i)
+      largest_step = std::max(largest_step, std::fabs(m->samples[i] - m->samples[i - 1]));
+    EXPECT_LE(std::fabs(m->samples.front() - m->samples.back()), largest_step);
+  }
 }
 
 TEST(Synth, SameRecipeGivesSameSamplesAndSoundsDiffer) {
@@ -83,6 +87,41 @@ TEST(Synth, SameRecipeGivesSameSamplesAndSoundsDiffer) {
     distinct.insert(c->samples);
   }
   EXPECT_EQ(static_cast<int>(distinct.size()), own_sounds);
+}
+
+// Rough ear: how long, how bright (zero crossings a second) and where the
+// energy sits (its time centroid). Two sounds alike in all three would be
+// hard to tell apart on a phone speaker.
+struct Character {
+  double length, crossings, centroid;
+};
+Character character_of(const AudioClip& c) {
+  double energy = 0, weighted = 0;
+  int crossings = 0;
+  for (size_t i = 0; i < c.samples.size(); ++i) {
+    const double p = static_cast<double>(c.samples[i]) * c.samples[i];
+    energy += p;
+    weighted += p * static_cast<double>(i);
+    if (i > 0 && (c.samples[i] >= 0) != (c.samples[i - 1] >= 0)) ++crossings;
+  }
+  return {c.length(), crossings / c.length(), weighted / energy / c.sample_rate};
+}
+
+TEST(ClipLibrary, EverySoundPlayerOperationSoundsUnlikeTheOthers) {
+  const char* sounds[] = {
+      "Click", "PlayPauseClick", "PlayLastClick", "PlayChapterClick", "PlayWeaponClick", "LockButton",
+      "PurchaseButton", "play_back_sound", "play_buy_sound", "play_upgrade_sound", "play_equip_sound",
+      "play_medic_sound", "play_btn_pressed", "play_request_air_strike", "Gift_Play", "LevelBtn", "NextPrev",
+      "play_open_fire_sound", "play_mission_accomplish_sound", "play_under_heavy_fire", "play_player_killed_sound",
+      "play_player_killed_sound_2", "play_player_killed_sound_3"};
+  ClipLibrary lib;
+  auto apart = [](double a, double b) { return std::max(a, b) / std::min(a, b) > 1.25; };
+  for (size_t i = 0; i < std::size(sounds); ++i)
+    for (size_t j = i + 1; j < std::size(sounds); ++j) {
+      const Character a = character_of(*lib.clip(sounds[i])), b = character_of(*lib.clip(sounds[j]));
+      EXPECT_TRUE(apart(a.length, b.length) || apart(a.crossings, b.crossings) || apart(a.centroid, b.centroid))
+          << sounds[i] << " and " << sounds[j] << " sound alike";
+    }
 }
 
 TEST(ClipLibrary, AnswersEverySoundOperationNameAndKeepsOneClipEach) {

@@ -1,0 +1,37 @@
+#include "audio/music_sound_on_off.h"
+
+#include "state/prefs.h"
+
+float music_sound_on_off::stored_volume() const {
+  return isMusic ? prefs().get_float("music_value") / 1.5f : prefs().get_float("sound_value");
+}
+
+void music_sound_on_off::collect_and_apply() {
+  AudioSources.clear();
+  std::vector<platform::AudioSource*> found;
+  game_object().get_components(found);
+  for (platform::AudioSource* s : found) AudioSources.emplace_back(s);
+  apply();
+}
+
+void music_sound_on_off::apply() {
+  const float v = stored_volume();
+  for (auto& ref : AudioSources)
+    if (platform::AudioSource* s = ref.get()) s->volume = v;
+}
+
+void music_sound_on_off::awake() { collect_and_apply(); }
+void music_sound_on_off::on_enable() { collect_and_apply(); }
+void music_sound_on_off::start() { collect_and_apply(); }
+void music_sound_on_off::update() { apply(); }
+
+void music_sound_on_off::stop_ingame_play_vic() {
+  if (!isMusic) return;
+  if (auto* source = game_object().get_component<platform::AudioSource>()) source->play_one_shot(victory_sound);
+}
+
+void music_sound_on_off::reflect(platform::Fields& f) {
+  f("isMusic", isMusic);
+  f("victory_sound", victory_sound);
+  f("AudioSources", AudioSources);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Keeps the audio sources on its object at the stored volume: "music_value"
+// (at two thirds, so music sits under the effects) or "sound_value". Read
+// from the store every frame, so a change made anywhere is heard at once.
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+
+class music_sound_on_off : public platform::Component {
+  DM_COMPONENT(music_sound_on_off)
+
+  bool isMusic = false;
+  std::shared_ptr<platform::AudioClip> victory_sound;
+  std::vector<platform::Ref<platform::AudioSource>> AudioSources;
+
+  void awake() override;
+  void on_enable() override;
+  void start() override;
+  void update() override;
+
+  // Music followers only: the victory clip once on the object's first source.
+  void stop_ingame_play_vic();
+
+  void reflect(platform::Fields& f) override;
+  static void bind(platform::Methods& m) { m("stop_ingame_play_vic", &music_sound_on_off::stop_ingame_play_vic); }
+
+ private:
+  void collect_and_apply();
+  void apply();
+  float stored_volume() const;
+};
