@@ -79,7 +79,7 @@ platform::Routine loading_text::load_scene(std::string scene_name) {
   // A scene that switched in has taken this panel with it; still being here
   // once the load is over means it never came. The player gets the scene
   // they were in back, and the panel can be asked again.
-  co_await platform::wait_until([load] { return load->done; });
+  while (!load->done) co_await platform::next_frame();
   if (world().active_scene_id() != scene_before) co_return;
   platform::log_error("Loading scene \"" + scene_name + "\" failed; staying in \"" + world().active_scene_name() +
                       "\"");
