@@ -1,0 +1,421 @@
+#include "hud/in_game_gui.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/services/application.h"
+#include "platform/services/services.h"
+#include "state/ad_forward.h"
+#include "state/by_name.h"
+#include "state/camera_sound.h"
+#include "state/game_manager.h"
+#include "state/game_manager1.h"
+#include "state/prefs.h"
+
+#if __has_include("ads/links.h")
+#include "ads/links.h"
+#define DROVENMARK_HAS_LINKS 1
+#endif
+
+namespace {
+
+platform::Application* application() { return platform::services().app; }
+
+// Empty until the links have been set up: nothing to open then.
+void open_address(const std::string& address) {
+  if (platform::Application* app = application(); app && !address.empty()) app->open_url(address);
+}
+
+// The store and privacy addresses live with the house-ads links.
+std::string rate_us_address() {
+#ifdef DROVENMARK_HAS_LINKS
+  return links::rate_us_link;
+#else
+  return {};
+#endif
+}
+std::string privacy_address() {
+#ifdef DROVENMARK_HAS_LINKS
+  return links::privacy_link;
+#else
+  return {};
+#endif
+}
+std::string more_games_address() {
+#ifdef DROVENMARK_HAS_LINKS
+  return links::more_games_link1;
+#else
+  return {};
+#endif
+}
+
+void set_active(const platform::Ref<platform::GameObject>& obj, bool on) {
+  if (platform::GameObject* o = obj.get()) o->set_active(on);
+}
+
+bool is_active(const platform::Ref<platform::GameObject>& obj) {
+  const platform::GameObject* o = obj.get();
+  return o && o->active_in_hierarchy();
+}
+
+}  // namespace
+
+void InGameGUI::awake() {
+  if (platform::Application* app = application()) {
+    app->set_target_frame_rate(60);
+    app->set_sleep_timeout(platform::kSleepNever);
+    app->set_screen_orientation(platform::ScreenOrientation::AutoRotation);
+  }
+  Mode = 0;
+  player_health = 100;
+}
+
+void InGameGUI::start() {
+  store_script = component_by_type(game_object(), "store_item_controller");
+  level_no = GameManager::level_no;
+  if (platform::GameObject* store = world().find_with_tag("store_item_controller"))
+    store_controller = component_by_type(*store, "store_item_controller");
+  last_saved_missile_count = prefs().get_int("saved_missiles", 0);
+  manager_script = game_object().get_component<GameManager>();
+  can_fire = false;
+  if (platform::GameObject* ads = world().find_with_tag("ads_obj")) ads_obj = ads;
+  red_cross_hair = false;
+  if (!prefs().has_key("video_watched")) prefs().set_int("video_watched", 0);
+  player_health = 100;
+  shield_value = 0;
+  if (platform::Application* app = application())
+    app->set_screen_orientation(platform::ScreenOrientation::AutoRotation);
+}
+
+// --- pause and the ways out of the level ---
+
+void InGameGUI::paused_btn_pressed() {
+  show_ad_without_date_checker(PauseInterstitial);
+  set_active(pause_panel, true);
+  // A second press while paused must not make "stopped" the scale to go back to.
+  if (!paused_) {
+    paused_ = true;
+    time_scale_before_pause_ = world().time().time_scale;
+    result_panel_at_pause_ = result_panel_up();
+  }
+  world().set_time_scale(0);
+  Mode = 1;
+  play_camera_sound("PlayPauseClick");
+}
+
+// Back to the time scale the pause found: a level that was already stopped
+// (won or lost while its panel was still on the way) stays stopped. A result
+// panel that came up during the pause keeps the level as it is now.
+void InGameGUI::resume_pressed() {
+  float scale = world().time().time_scale;
+  if (paused_ && !(result_panel_up() && !result_panel_at_pause_)) scale = time_scale_before_pause_;
+  paused_ = false;
+  world().set_time_scale(scale);
+  Mode = 0;
+  set_active(pause_panel, false);
+  play_camera_sound("Click");
+}
+
+bool InGameGUI::result_panel_up() const { return is_active(level_success_panel) || is_active(level_fail_panel); }
+
+void InGameGUI::leave_level(const char* message, const char* scene) {
+  paused_ = false;
+  world().set_time_scale(1);
+  platform::GameObject* panel = loading_obj.get();
+  if (!panel) {
+    // The level scene always has one; without it the way out still works.
+    const std::string target = scene ? scene : world().active_scene_name();
+    platform::log_error("InGameGUI: no loading panel; loading \"" + target + "\" directly");
+    world().load_scene(target);
+    return;
+  }
+  panel->set_active(true);
+  if (scene)
+    world().send_message(panel, message, std::string(scene));
+  else
+    world().send_message(panel, message);
+}
+
+void InGameGUI::restart_btn_pressed() {
+  leave_level("start_loading_loaded", nullptr);
+  play_camera_sound("Click");
+  prefs().set_int("Playing_first_time", 0);
+}
+
+void InGameGUI::home_btn_pressed() {
+  leave_level("start_loading", "main_menu");
+  play_camera_sound("Click");
+  prefs().set_int("Playing_first_time", 0);
+}
+
+void InGameGUI::next_button_pressed() {
+  world().set_time_scale(1);
+  level_no = level_no + 1;
+  GameManager::level_no = level_no;
+  GameManager1::make_weapon_selection = false;
+  leave_level("start_loading", "main_menu");
+  play_camera_sound("Click");
+}
+
+// --- mute toggles ---
+
+// Flips the stored "yes"/"no" and the shared flag; a fresh install has no
+// value yet, so it is first written "no" and the first press mutes.
+void InGameGUI::toggle_mute(const char* key, bool& mute_flag) {
+  if (!prefs().has_key(key)) {
+    prefs().set_string(key, "no");
+    mute_flag = false;
+  }
+  const bool was_on = prefs().get_string(key) == "no";
+  prefs().set_string(key, was_on ? "yes" : "no");
+  mute_flag = was_on;
+}
+
+void InGameGUI::sound_clicked(platform::GameObject* button) {
+  toggle_mute("Sound", GameManager1::isSoundMute);
+  if (button) world().send_message(button, "sprite_swap2");
+  play_camera_sound("Click");
+}
+
+// Two clicks, as the music switch has always sounded.
+void InGameGUI::music_clicked(platform::GameObject* button) {
+  toggle_mute("Music", GameManager1::isMusicMute);
+  play_camera_sound("Click");
+  if (button) world().send_message(button, "sprite_swap");
+  play_camera_sound("Click");
+}
+
+// --- rating prompt ---
+
+void InGameGUI::rate_us_pressed() {
+  open_address(rate_us_address());
+  prefs().set_int("rate_us_pressed", 1);
+  play_camera_sound("Click");
+}
+
+void InGameGUI::success_effect_completed() {
+  if (GameManager::level_no > 3) oprn_rate_check();
+}
+
+void InGameGUI::oprn_rate_check() {
+  const int answer = prefs().get_int("yes_no_rate_us", 0);
+  if (answer != -1 && answer == 1) check_is_heyzap_avail();
+}
+
+void InGameGUI::check_is_heyzap_avail() {
+  const bool rate_page_opened = prefs().get_int("rate_us_pressed", 0) != 0;
+  if (!rate_page_opened && GameManager::level_no == 1) {
+    should_show_rate_us = true;
+    set_active(rate_us_panel, true);
+  } else if (!rate_page_opened && GameManager::level_no % 3 == 0) {
+    should_show_rate_us = false;
+    set_active(rate_us_panel, true);
+  } else {
+    set_active(rate_us_panel, false);
+  }
+}
+
+void InGameGUI::yes_or_no(int temp) {
+  if (temp == 0) {
+    prefs().set_int("yes_no_rate_us", 0);
+    std::vector<platform::Component*> checks;
+    components_by_type("rate_us_check", checks);
+    if (!checks.empty()) world().call_method(checks.front(), "Do_Rate_Us_Things");
+  } else if (temp == 1) {
+    prefs().set_int("yes_no_rate_us", 1);
+    check_is_heyzap_avail();
+  }
+  play_camera_sound("Click");
+}
+
+// --- end of the level ---
+
+void InGameGUI::game_is_ended(bool status) {
+  prefs().set_int("Playing_first_time", 0);
+  if (is_game_ended) return;
+  is_game_ended = true;
+  game_status = status;
+  start_routine(calculate_scores());
+  invoke("make_game_end_mode", 1.0f);
+}
+
+// The level's coins, unlocks and result panels come with the ad placement
+// manager; until then the squad's own victory and the enemies' loss end a
+// level, and a reported end changes nothing more.
+platform::Routine InGameGUI::calculate_scores() { co_return; }
+
+void InGameGUI::make_game_end_mode() { Mode = 2; }
+
+void InGameGUI::failed_panel() {
+  show_ad_without_date_checker(LevelEndInterstitial);
+  failedOffAllEnemies();
+  set_active(level_fail_panel, true);
+}
+
+void InGameGUI::failedOffAllEnemies() {
+  std::vector<platform::GameObject*> enemies;
+  world().find_all_with_tag("Flesh", enemies);
+  for (platform::GameObject* enemy : enemies)
+    if (enemy && !enemy->destroyed()) enemy->set_active(false);
+}
+
+// --- menu panels and links ---
+
+void InGameGUI::ContinuePressed() { play_camera_sound("Click"); }
+
+void InGameGUI::privacy_btn() {
+  play_camera_sound("Click");
+  open_address(privacy_address());
+}
+
+void InGameGUI::open_more_games() { open_address(more_games_address()); }
+
+void InGameGUI::setting_btn_pressed() {
+  set_active(main_menu_panel, false);
+  set_active(setting_menu_panel, true);
+  show_ad_with_date_checker(SettingsInterstitial);
+  play_camera_sound("Click");
+}
+
+void InGameGUI::backOfSettingPressed() {
+  set_active(setting_menu_panel, false);
+  set_active(main_menu_panel, true);
+  play_camera_sound("Click");
+}
+
+void InGameGUI::exit() {
+  set_active(main_menu_panel, false);
+  play_camera_sound("Click");
+  show_ad_with_date_checker(ExitInterstitial);
+  set_active(exit_panel, true);
+}
+
+void InGameGUI::OpenChar() {
+  set_active(main_menu_panel, false);
+  set_active(CharSlectionPanel, true);
+  play_camera_sound("Click");
+}
+
+// --- heads-up operations ---
+
+void InGameGUI::AutoShootButtonPressed() { play_camera_sound("Click"); }
+
+void InGameGUI::PlayHeadShot() { invoke("OffHeadShot", 3.0f); }
+
+void InGameGUI::health_changes(int overall_damage) {
+  player_health = 100 - overall_damage;
+  shield_value = 0;
+  if (player_health > 100) {
+    shield_value = -overall_damage;
+    player_health = 100;
+  } else if (player_health < 0) {
+    player_health = 0;
+  }
+}
+
+platform::Routine InGameGUI::permit_to_fire() {
+  co_await platform::wait_seconds(0.3f);
+  can_fire = true;
+}
+
+void InGameGUI::show_ad_without_date_checker(int type) { request_interstitial(ads_obj.get(), type, false); }
+
+void InGameGUI::show_ad_with_date_checker(int type) { request_interstitial(ads_obj.get(), type, true); }
+
+// --- fields and bindings ---
+
+void InGameGUI::reflect(platform::Fields& f) {
+  f("native_width", native_width);
+  f("native_height", native_height);
+  f("is_game_ended", is_game_ended);
+  f("game_status", game_status);
+  f("once_pressed", once_pressed);
+  f("soldier_killed", soldier_killed);
+  f("head_shot_count", head_shot_count);
+  f("infantry_units_killed", infantry_units_killed);
+  f("heli_destroyed", heli_destroyed);
+  f("total_coins", total_coins);
+  f("player_health", player_health);
+  f("level_no", level_no);
+  f("failure_rand", failure_rand);
+  f("once", once);
+  f("failure_string", failure_string);
+  f("total_air_strikes", total_air_strikes);
+  f("total_shields", total_shields);
+  f("total_medic_packs", total_medic_packs);
+  f("store_controller", store_controller);
+  f("shield_value", shield_value);
+  f("store_script", store_script);
+  f("last_saved_missile_count", last_saved_missile_count);
+  f("language_number", language_number);
+  f("store_random_help_index", store_random_help_index);
+  f("manager_script", manager_script);
+  f("ads_obj", ads_obj);
+  f("loading", loading);
+  f("Mode", Mode);
+  f("rocket_remaining", rocket_remaining);
+  f("should_show_crosshair", should_show_crosshair);
+  f("red_cross_hair", red_cross_hair);
+  f("can_fire", can_fire);
+  f("should_show_rate_us", should_show_rate_us);
+  f("loading_obj", loading_obj);
+  f("ingame_penel", ingame_penel);
+  f("pause_panel", pause_panel);
+  f("level_success_panel", level_success_panel);
+  f("level_fail_panel", level_fail_panel);
+  f("rate_us_panel", rate_us_panel);
+  f("doubled_panel", doubled_panel);
+  f("double_coins_text", double_coins_text);
+  f("game_end_total_coins", game_end_total_coins);
+  f("game_end_enimies_killed_count", game_end_enimies_killed_count);
+  f("StarterScript", StarterScript);
+  f("GoodJobClip", GoodJobClip);
+  f("main_menu_panel", main_menu_panel);
+  f("setting_menu_panel", setting_menu_panel);
+  f("exit_panel", exit_panel);
+  f("CharSlectionPanel", CharSlectionPanel);
+}
+
+void InGameGUI::bind(platform::Methods& m) {
+  m("paused_btn_pressed", &InGameGUI::paused_btn_pressed);
+  m("resume_pressed", &InGameGUI::resume_pressed);
+  m("restart_btn_pressed", &InGameGUI::restart_btn_pressed);
+  m("home_btn_pressed", &InGameGUI::home_btn_pressed);
+  m("next_button_pressed", &InGameGUI::next_button_pressed);
+  m("sound_clicked", &InGameGUI::sound_clicked);
+  m("music_clicked", &InGameGUI::music_clicked);
+  m("rate_us_pressed", &InGameGUI::rate_us_pressed);
+  m("success_effect_completed", &InGameGUI::success_effect_completed);
+  m("oprn_rate_check", &InGameGUI::oprn_rate_check);
+  m("check_is_heyzap_avail", &InGameGUI::check_is_heyzap_avail);
+  m("yes_or_no", &InGameGUI::yes_or_no);
+  m("game_is_ended", &InGameGUI::game_is_ended);
+  m("make_game_end_mode", &InGameGUI::make_game_end_mode);
+  m("failed_panel", &InGameGUI::failed_panel);
+  m("failedOffAllEnemies", &InGameGUI::failedOffAllEnemies);
+  m("ContinuePressed", &InGameGUI::ContinuePressed);
+  m("privacy_btn", &InGameGUI::privacy_btn);
+  m("open_more_games", &InGameGUI::open_more_games);
+  m("setting_btn_pressed", &InGameGUI::setting_btn_pressed);
+  m("backOfSettingPressed", &InGameGUI::backOfSettingPressed);
+  m("exit", &InGameGUI::exit);
+  m("OpenChar", &InGameGUI::OpenChar);
+  m("AutoShootButtonPressed", &InGameGUI::AutoShootButtonPressed);
+  m("PlayHeadShot", &InGameGUI::PlayHeadShot);
+  m("health_changes", &InGameGUI::health_changes);
+  m("OffHeadShot", &InGameGUI::OffHeadShot);
+  m("UpdateDeathCounts", &InGameGUI::UpdateDeathCounts);
+  m("GetAutoShootFromPref", &InGameGUI::GetAutoShootFromPref);
+  m("update_time_gui", &InGameGUI::update_time_gui);
+  m("bullet_fired", &InGameGUI::bullet_fired);
+  m("update_soldier_killed", &InGameGUI::update_soldier_killed);
+  m("OffAllEnemies", &InGameGUI::OffAllEnemies);
+  m("open_fb_link", &InGameGUI::open_fb_link);
+  m("UpdateLoadOutGui", &InGameGUI::UpdateLoadOutGui);
+  m("Show_Banner", &InGameGUI::Show_Banner);
+  m("Hide_Banner", &InGameGUI::Hide_Banner);
+  m("show_ad_without_date_checker", &InGameGUI::show_ad_without_date_checker);
+  m("show_ad_with_date_checker", &InGameGUI::show_ad_with_date_checker);
+}
