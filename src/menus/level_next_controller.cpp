@@ -40,7 +40,7 @@ void level_next_controller::on_enable() {
   if (main_menu_1::IsCameDirect && n > 0 && per_chapter > 0) {
     // The chapter that holds the level to play next (u / 15 rounded up).
     const int u = prefs().get_int("levels_unlocked");
-    GameManager::ChapterNum = u / n + (u % per_chapter != 0 ? 1 : 0);
+    GameManager::ChapterNum = std::max(1, u / n + (u % per_chapter != 0 ? 1 : 0));
   }
   compute_pages();
   CheckLockUnlockNew();
