@@ -2,17 +2,12 @@
 
 #include <tuple>
 
+#include "menus/preloadingscene.h"
 #include "platform/core/statics.h"
 #include "platform/services/calendar.h"
 #include "state/prefs.h"
 
-namespace {
-// The boot controller's static `ignore_country`.
-// TODO(boot): return preloadingscene::ignore_country once the boot controller lands.
-bool boot_ignores_country() { return false; }
-}  // namespace
-
-void read_date_starter::awake() { check_release(boot_ignores_country()); }
+void read_date_starter::awake() { check_release(preloadingscene::ignore_country); }
 
 void read_date_starter::check_release(bool ignore_country) {
   if (!prefs().has_key("dev_rel")) prefs().set_int("dev_rel", 0);

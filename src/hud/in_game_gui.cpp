@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/services/application.h"
 #include "platform/services/services.h"
+#include "ads/links.h"
 #include "state/ad_forward.h"
 #include "state/by_name.h"
 #include "state/camera_sound.h"
@@ -14,10 +15,6 @@
 #include "state/game_manager1.h"
 #include "state/prefs.h"
 
-#if __has_include("ads/links.h")
-#include "ads/links.h"
-#define DROVENMARK_HAS_LINKS 1
-#endif
 
 namespace {
 
@@ -30,25 +27,13 @@ void open_address(const std::string& address) {
 
 // The store and privacy addresses live with the house-ads links.
 std::string rate_us_address() {
-#ifdef DROVENMARK_HAS_LINKS
   return links::rate_us_link;
-#else
-  return {};
-#endif
 }
 std::string privacy_address() {
-#ifdef DROVENMARK_HAS_LINKS
   return links::privacy_link;
-#else
-  return {};
-#endif
 }
 std::string more_games_address() {
-#ifdef DROVENMARK_HAS_LINKS
   return links::more_games_link1;
-#else
-  return {};
-#endif
 }
 
 void set_active(const platform::Ref<platform::GameObject>& obj, bool on) {

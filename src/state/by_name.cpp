@@ -1,5 +1,7 @@
 #include "state/by_name.h"
 
+#include <vector>
+
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 
@@ -10,10 +12,11 @@ platform::Component* component_by_type(const platform::GameObject& obj, std::str
 }
 
 namespace {
-class BoolSetter : public platform::Fields {
+template <class T>
+class FieldSetter : public platform::Fields {
  public:
-  BoolSetter(std::string_view name, bool value) : name_(name), value_(value) {}
-  void field(std::string_view name, bool& v) override {
+  FieldSetter(std::string_view name, T value) : name_(name), value_(value) {}
+  void field(std::string_view name, T& v) override {
     if (depth_ == 0 && name == name_) {
       v = value_;
       found = true;
@@ -28,13 +31,33 @@ class BoolSetter : public platform::Fields {
 
  private:
   std::string_view name_;
-  bool value_;
+  T value_;
   int depth_ = 0;
 };
+
+// Visits the live components of that type below an active object, parents
+// first, until `visit` returns false; returns false when it was stopped.
+template <class Visit>
+bool walk_type(platform::GameObject& o, std::string_view type_name, Visit& visit) {
+  if (!o.active_in_hierarchy()) return true;
+  for (platform::Component* c : o.components())
+    if (!c->destroyed() && c->enabled() && type_name == c->type_name() && !visit(c)) return false;
+  for (platform::GameObject* child : o.children())
+    if (!walk_type(*child, type_name, visit)) return false;
+  return true;
+}
+
+template <class Visit>
+void walk_world(platform::World& w, std::string_view type_name, Visit visit) {
+  std::vector<platform::GameObject*> roots;
+  w.roots(roots);
+  for (platform::GameObject* r : roots)
+    if (!r->destroyed() && !walk_type(*r, type_name, visit)) return;
+}
 }  // namespace
 
 bool set_bool_field(platform::Component& c, std::string_view field, bool value) {
-  BoolSetter s(field, value);
+  FieldSetter<bool> s(field, value);
   c.reflect(s);
   return s.found;
 }
@@ -52,4 +75,28 @@ void components_by_type(std::string_view type_name, std::vector<platform::Compon
   std::vector<platform::GameObject*> roots;
   platform::world().roots(roots);
   for (const platform::GameObject* root : roots) collect(*root, type_name, out);
+}
+
+bool set_int_field(platform::Component& c, std::string_view field, int value) {
+  FieldSetter<int> s(field, value);
+  c.reflect(s);
+  return s.found;
+}
+
+platform::Component* find_component_by_type(platform::World& w, std::string_view type_name) {
+  platform::Component* found = nullptr;
+  walk_world(w, type_name, [&](platform::Component* c) {
+    found = c;
+    return false;
+  });
+  return found;
+}
+
+int call_on_every(platform::World& w, std::string_view type_name, std::string_view method) {
+  int n = 0;
+  walk_world(w, type_name, [&](platform::Component* c) {
+    n += w.call_method(c, method) ? 1 : 0;
+    return true;
+  });
+  return n;
 }

@@ -17,7 +17,7 @@ class ActivationCounter : public Component {
 
 // Stands in for the start panel's banner handler.
 class BannerHandlerScript : public Component {
-  DM_COMPONENT(BannerHandlerScript)
+  DM_COMPONENT_UNREGISTERED(BannerHandlerScript)
   bool CanDoCHeck = true;
   void reflect(Fields& f) override { f("CanDoCHeck", CanDoCHeck); }
 };

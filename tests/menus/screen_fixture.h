@@ -29,7 +29,7 @@ class SoundLog : public platform::Component {
 
 // Stands in for the ad placement manager on the ads object.
 class AdManager : public platform::Component {
-  DM_COMPONENT(AdManager)
+  DM_COMPONENT_UNREGISTERED(AdManager)
  public:
   std::vector<std::string> calls;
   void InitializeAds() { calls.push_back("InitializeAds"); }

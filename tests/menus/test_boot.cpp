@@ -32,7 +32,7 @@ class WriteLog : public MemoryPreferenceStore {
 
 // Redraws when the first-run values are in.
 class show_values : public Component {
-  DM_COMPONENT(show_values)
+  DM_COMPONENT_UNREGISTERED(show_values)
  public:
   int shown = 0;
   void show() { ++shown; }

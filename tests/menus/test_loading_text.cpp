@@ -12,7 +12,7 @@ namespace {
 
 // Stands in for the banner handler of a panel.
 class BannerHandlerScript : public Component {
-  DM_COMPONENT(BannerHandlerScript)
+  DM_COMPONENT_UNREGISTERED(BannerHandlerScript)
  public:
   bool CanDoCHeck = true;
   void reflect(Fields& f) override { f("CanDoCHeck", CanDoCHeck); }

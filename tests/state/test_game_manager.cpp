@@ -11,7 +11,7 @@ namespace {
 
 // Stands in for the in-level interface controller on the game-manager object.
 class InGameGUI : public Component {
-  DM_COMPONENT(InGameGUI)
+  DM_COMPONENT_UNREGISTERED(InGameGUI)
   std::vector<bool> ends;
   void game_is_ended(bool status) { ends.push_back(status); }
   static void bind(Methods& m) { m("game_is_ended", &InGameGUI::game_is_ended); }
@@ -156,7 +156,7 @@ TEST(GameManager, GameEndSoundObjectIsOptional) {
 
 // Stands in for the main camera's sound player.
 class play_fx : public Component {
-  DM_COMPONENT(play_fx)
+  DM_COMPONENT_UNREGISTERED(play_fx)
   std::vector<std::string> played;
   void play_mission_accomplish_sound() { played.push_back("play_mission_accomplish_sound"); }
   void play_player_killed_sound() { played.push_back("play_player_killed_sound"); }

@@ -118,14 +118,21 @@ const Methods& methods_of() {
 // Inside a component class body: its type name, method table, phases, clone
 // and its entry in the registry of types by name.
 #define DM_COMPONENT(Name)                                                                         \
+  DM_COMPONENT_UNREGISTERED(Name)                                                                  \
+  /* Scene files create the class by its name. */                                                 \
+  static inline const bool dm_registered_ = ::platform::register_component_type(                  \
+      kTypeName, []() -> std::unique_ptr<::platform::Component> { return std::make_unique<Name>(); }); \
+                                                                                                   \
+ public:
+
+// The same without the registry entry: for a test's stand-in that takes the
+// name of a game class without replacing it in scene files.
+#define DM_COMPONENT_UNREGISTERED(Name)                                                            \
  public:                                                                                           \
   static constexpr const char* kTypeName = #Name;                                                  \
   const char* type_name() const override { return kTypeName; }                                     \
   const ::platform::Methods& methods() const override { return ::platform::detail::methods_of<Name>(); } \
   uint32_t phases() const override { return ::platform::detail::phases_of<Name>(); }              \
   std::unique_ptr<::platform::Component> clone() const override { return std::make_unique<Name>(*this); } \
-  /* Scene files create the class by its name. */                                                 \
-  static inline const bool dm_registered_ = ::platform::register_component_type(                  \
-      kTypeName, []() -> std::unique_ptr<::platform::Component> { return std::make_unique<Name>(); }); \
                                                                                                    \
  public:

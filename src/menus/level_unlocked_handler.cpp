@@ -1,0 +1,1 @@
+#include "menus/level_unlocked_handler.h"
