@@ -147,6 +147,15 @@ void AutoplayBot::act(World& world, const LevelWatch& watch) {
     --cooldown_;
     return;
   }
+  // Each scene has its own part of the bot.
+  const std::string& scene = world.active_scene_name();
+  if (scene == "boot") return act_boot(world, watch);
+  if (scene == "main_menu") return act_menu(world, watch);
+  act_level(world, watch);
+}
+
+void AutoplayBot::act_level(World& world, const LevelWatch& watch) {
+  Touches& t = Touches::of(world);
   if (watch.ended()) {
     if (finger_down_) {
       t.release(kFinger);

@@ -23,6 +23,11 @@ class AutoplayBot {
   int taps() const { return taps_; }
 
  private:
+  // The parts of each scene (bot_boot.cpp, bot_menu.cpp; the level here).
+  void act_boot(platform::World& world, const LevelWatch& watch);
+  void act_menu(platform::World& world, const LevelWatch& watch);
+  void act_level(platform::World& world, const LevelWatch& watch);
+  // Taps the first active object of that name by its rectangle's centre.
   bool tap_button(platform::World& world, const char* object_name);
   float steer_target(platform::World& world, const LevelWatch& watch, platform::Vec3 me) const;
 
