@@ -86,7 +86,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
 WaitAwaiter wait_seconds(float seconds) { return {WaitKind::GameSeconds, seconds, {}}; }
 WaitAwaiter wait_realtime(float seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
 WaitAwaiter next_frame() { return {WaitKind::NextFrame, 0, {}}; }
-WaitAwaiter wait_until(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
+WaitAwaiter wait_until_fn(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
 
 namespace detail {
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -100,7 +101,18 @@ struct WaitAwaiter {
 WaitAwaiter wait_seconds(float seconds);
 WaitAwaiter wait_realtime(float seconds);
 WaitAwaiter next_frame();
-WaitAwaiter wait_until(std::function<bool()> pred);
+// For awaiters made in a plain function (the function is built there, not
+// inside the co_await expression), such as a request's wait().
+WaitAwaiter wait_until_fn(std::function<bool()> pred);
+// The predicate may capture only what needs no destructor (this, references,
+// plain values): g++ 12 can destroy the temporaries of a co_await expression
+// twice, which frees a captured shared_ptr or string while it is still held.
+template <class F>
+WaitAwaiter wait_until(F pred) {
+  static_assert(std::is_trivially_destructible_v<F>,
+                "wait_until: capture no owning values (shared_ptr, string, vector) in the predicate");
+  return wait_until_fn(std::function<bool()>(std::move(pred)));
+}
 
 namespace detail {
 // True when the routine is still waiting; resumes it (or its child) when due.

@@ -27,7 +27,7 @@ class ServiceTask {
 
   // Resumes the awaiting routine in the frame the task is done.
   WaitAwaiter wait() const {
-    return wait_until([s = state_] { return s->done; });
+    return wait_until_fn([s = state_] { return s->done; });
   }
 
  private:

@@ -79,7 +79,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // `co_await req->wait();` resumes the routine in the frame the request
   // finishes. The awaiter keeps the request alive.
   WaitAwaiter wait() {
-    return wait_until([self = shared_from_this()] { return self->done; });
+    return wait_until_fn([self = shared_from_this()] { return self->done; });
   }
 
   // Main thread only (backends call it from a posted job). A request finishes
