@@ -1,6 +1,7 @@
 // One save directory, several processes: a second game is turned away with
 // a clear message and changes nothing, and `prefs dump` only ever reads.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -73,7 +74,14 @@ TEST(SaveDirSharing, OfTwoGamesStartedTogetherOnAFreshDirectoryOnePlays) {
     const std::string save = dir / "save";
     app_test::Child a = app_test::spawn_game(long_run(save), dir / "home");
     app_test::Child b = app_test::spawn_game(long_run(save), dir / "home");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Until one of them has given up (slow under the sanitizers), then a little longer.
+    auto ended = [](pid_t pid) {
+      siginfo_t info{};
+      return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    };
+    for (int i = 0; i < 300 && !ended(a.pid) && !ended(b.pid); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(a.pid, SIGKILL);
     kill(b.pid, SIGKILL);
     app_test::Run ra = app_test::wait_game(a), rb = app_test::wait_game(b);
