@@ -1,5 +1,6 @@
 #include "app/autoplay_bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "level/middle_path_info.h"
@@ -33,10 +34,12 @@ AutoplayBot::AutoplayBot() {
   enemies_.reserve(kScratchReserve);
   gates_.reserve(kScratchReserve);
   pieces_.reserve(kScratchReserve);
+  level_buttons_.reserve(kScratchReserve);
 }
 
-bool AutoplayBot::tap_button(World& world, const char* object_name) {
-  GameObject* o = world.find(object_name);
+bool AutoplayBot::tap_button(World& world, const char* object_name) { return tap_object(world, world.find(object_name)); }
+
+bool AutoplayBot::tap_object(World& world, GameObject* o) {
   if (!o || !o->active_in_hierarchy()) return false;
   auto* r = o->get_component<RectElement>();
   if (!r) return false;
@@ -49,6 +52,15 @@ bool AutoplayBot::tap_button(World& world, const char* object_name) {
   cooldown_ = 30;
   ++taps_;
   return true;
+}
+
+void AutoplayBot::drag(World& world, Vec2 from, Vec2 to, int frames) {
+  frames = std::max(1, frames);
+  Touches::of(world).press(kFinger, from);
+  press_point_ = from;
+  finger_down_ = true;
+  drag_frames_ = frames;
+  drag_step_ = (to - from) / static_cast<float>(frames);
 }
 
 float AutoplayBot::steer_target(World& world, const LevelWatch& watch, Vec3 me) const {
@@ -134,7 +146,19 @@ void AutoplayBot::act(World& world, const LevelWatch& watch) {
     if (finger_down_) t.release(kFinger);
     finger_down_ = false;
     tap_release_in_ = 0;
+    drag_frames_ = 0;
     cooldown_ = 20;
+  }
+  if (drag_frames_ > 0) {
+    press_point_ = press_point_ + drag_step_;
+    if (--drag_frames_ > 0) {
+      t.move(kFinger, press_point_);
+    } else {
+      t.release(kFinger, press_point_);
+      finger_down_ = false;
+      cooldown_ = 30;
+    }
+    return;
   }
   if (tap_release_in_ > 0) {
     if (--tap_release_in_ == 0) {

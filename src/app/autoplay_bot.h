@@ -10,6 +10,7 @@
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 
+class LevelUnlockedHandler;
 class PlayerUpgrades;
 class MiddlePathInfo;
 
@@ -29,6 +30,9 @@ class AutoplayBot {
   void act_level(platform::World& world, const LevelWatch& watch);
   // Taps the first active object of that name by its rectangle's centre.
   bool tap_button(platform::World& world, const char* object_name);
+  bool tap_object(platform::World& world, platform::GameObject* o);
+  // Presses at `from` and slides the finger to `to` over `frames` frames.
+  void drag(platform::World& world, platform::Vec2 from, platform::Vec2 to, int frames);
   float steer_target(platform::World& world, const LevelWatch& watch, platform::Vec3 me) const;
 
   // Scratch lists, kept so a frame of play allocates nothing.
@@ -36,6 +40,7 @@ class AutoplayBot {
   mutable std::vector<platform::GameObject*> enemies_;
   mutable std::vector<PlayerUpgrades*> gates_;
   mutable std::vector<MiddlePathInfo*> pieces_;
+  std::vector<LevelUnlockedHandler*> level_buttons_;
   int scene_id_ = -1;
   // Headway watch: where and when the squad last moved on.
   float progress_z_ = -1e9f;
@@ -46,6 +51,8 @@ class AutoplayBot {
   bool finger_down_ = false;
   platform::Vec2 press_point_{};
   int tap_release_in_ = 0;  // frames until a tap lifts
+  int drag_frames_ = 0;     // frames left of a drag
+  platform::Vec2 drag_step_{};
   int cooldown_ = 0;        // frames before the next tap
   int taps_ = 0;
 };

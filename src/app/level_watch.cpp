@@ -6,6 +6,8 @@
 #include "level/mob_player_movement.h"
 #include "level/path_generator.h"
 #include "level/quarn_object_pool.h"
+#include "menus/main_menu_1.h"
+#include "platform/services/application.h"
 #include "platform/services/preference_store.h"
 #include "platform/services/services.h"
 #include "state/game_data.h"
@@ -19,6 +21,58 @@ void LevelWatch::reset() {
   announced_ = started_ = ended_ = won_ = false;
   weapon_ = upgrade_ = kills_ = death_effects_seen_ = 0;
   player_.reset();
+  menu_seen_ = false;
+  exit_question_.reset();
+  for (bool& b : panel_up_) b = false;
+}
+
+namespace {
+
+struct MenuPanel {
+  Ref<GameObject> main_menu_1::*panel;
+  const char* label;
+};
+
+// The main panel is left out: it comes back after every BACK.
+constexpr MenuPanel kMenuPanelList[] = {
+    {&main_menu_1::setting_menu_panel, "settings"},
+    {&main_menu_1::ChapterSelection, "chapter selection"},
+    {&main_menu_1::level_selection_panel, "level selection"},
+    {&main_menu_1::languages_panel, "languages"},
+    {&main_menu_1::want_to_rate, "rating question"},
+    {&main_menu_1::rate_us_panel, "rate us"},
+    {&main_menu_1::WeaponStorePanel, "arsenal"},
+    {&main_menu_1::StoreWeaponPanel, "store weapons"},
+    {&main_menu_1::Weapon_Selection, "weapons"},
+    {&main_menu_1::Weapon_Upgrade_panel, "weapon upgrade"},
+    {&main_menu_1::store_panel, "store"},
+    {&main_menu_1::nec_panel, "coins"},
+    {&main_menu_1::reward_panel, "reward"},
+    {&main_menu_1::MapSelection, "maps"},
+};
+constexpr int kExitQuestion = static_cast<int>(std::size(kMenuPanelList));
+
+}  // namespace
+
+void LevelWatch::observe_menu(World& world, std::vector<LevelEvent>& out) {
+  static_assert(kExitQuestion < kMenuPanels);
+  auto* menu = world.find_object_of_type<main_menu_1>();
+  if (!menu) return;
+  const double now = world.time().time;
+  if (!menu_seen_)
+    if (GameObject* main = menu->main_menu_panel.get(); main && main->parent())
+      for (GameObject* c : main->parent()->children())
+        if (c->name() == "ExitQuestion") exit_question_ = c->ref();
+  for (int i = 0; i <= kExitQuestion; ++i) {
+    GameObject* p = i < kExitQuestion ? (menu->*kMenuPanelList[i].panel).get() : exit_question_.get();
+    const bool up = p && p->active_in_hierarchy();
+    // What is up after the first frame the menu opened itself.
+    if (up && !panel_up_[i] && menu_seen_)
+      out.push_back({LevelEvent::PanelOpened, now, 0, 0, 0,
+                     i < kExitQuestion ? kMenuPanelList[i].label : "exit question"});
+    panel_up_[i] = up;
+  }
+  menu_seen_ = true;
 }
 
 MobPlayerMovement* LevelWatch::player(World&) const {
@@ -32,6 +86,11 @@ void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
     reset();
   }
   const double now = world.time().time;
+  if (!quit_seen_ && services().app && services().app->quit_requested()) {
+    quit_seen_ = true;
+    out.push_back({LevelEvent::Quit, now, 0, 0, 0});
+  }
+  if (world.active_scene_name() == "main_menu") return observe_menu(world, out);
   const int level = GameManager::level_no;
   auto* starter = world.find_object_of_type<game_starter>();
   if (!starter) return;

@@ -12,11 +12,12 @@ class MobPlayerMovement;
 namespace app {
 
 struct LevelEvent {
-  enum Kind { Started, Weapon, Gate, Kill, Won, Lost } kind;
+  enum Kind { Started, Weapon, Gate, Kill, Won, Lost, PanelOpened, Quit } kind;
   double game_time = 0;
   int level = 0;
   int value = 0;   // middle pieces, weapon number, upgrade level, kills so far, coins
   int extra = 0;   // won: coin balance
+  const char* panel = nullptr;  // panel opened: what a player would call it
 };
 
 class LevelWatch {
@@ -33,6 +34,8 @@ class LevelWatch {
 
  private:
   void reset();
+  // The menu's panels the player opens (not the ones the menu opens by itself).
+  void observe_menu(platform::World& world, std::vector<LevelEvent>& out);
   int scene_id_ = -1;
   bool announced_ = false;
   bool started_ = false;
@@ -44,6 +47,12 @@ class LevelWatch {
   int death_effects_seen_ = 0;
   double ended_realtime_ = 0;
   platform::Ref<platform::GameObject> player_;
+  // Menu panels: up in the last frame, and whether the first frame was seen.
+  static constexpr int kMenuPanels = 16;
+  bool panel_up_[kMenuPanels] = {};
+  bool menu_seen_ = false;
+  platform::Ref<platform::GameObject> exit_question_;
+  bool quit_seen_ = false;
 };
 
 }  // namespace app

@@ -147,6 +147,14 @@ void main_menu_1::back_of_Map_selection_pressed() {
   menu_sound(world(), "play_back_sound");
 }
 
+void main_menu_1::ChapterSelected(int chapter) {
+  // Chapters count from 1; the level selection lays out the one chosen here.
+  GameManager::ChapterNum = std::max(1, chapter);
+  set_shown(ChapterSelection, false);
+  set_shown(level_selection_panel, true);
+  menu_sound(world(), "Click");
+}
+
 void main_menu_1::level_btn_pressed(int level_no_pressed) {
   level_no = level_no_pressed;
   GameManager::level_no = level_no_pressed;
@@ -539,6 +547,7 @@ void main_menu_1::bind(platform::Methods& m) {
   m("back_of_level_selection_pressed", &main_menu_1::back_of_level_selection_pressed);
   m("BackOfModeSelection", &main_menu_1::BackOfModeSelection);
   m("back_of_Map_selection_pressed", &main_menu_1::back_of_Map_selection_pressed);
+  m("ChapterSelected", &main_menu_1::ChapterSelected);
   m("level_btn_pressed", &main_menu_1::level_btn_pressed);
   m("level_PLay_btn_pressed", &main_menu_1::level_PLay_btn_pressed);
   m("LevelButtonPressed", &main_menu_1::LevelButtonPressed);

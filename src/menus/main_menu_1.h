@@ -56,6 +56,8 @@ class main_menu_1 : public platform::Component {
   void back_of_level_selection_pressed();
   void BackOfModeSelection();
   void back_of_Map_selection_pressed();
+  // A chapter entry of the chapter selection: its levels in the level selection.
+  void ChapterSelected(int chapter);
   void level_btn_pressed(int level_no_pressed);
   void level_PLay_btn_pressed();
   void LevelButtonPressed(platform::GameObject* PrButton);
