@@ -65,7 +65,8 @@ float Image::radial_sweep_degrees() const { return 360.0f * fill_amount_ * (fill
 void Image::reflect(Fields& f) {
   f("sprite", sprite);
   f("color", color);
-  f("type", type);
+  // Not "type": a scene file's component entry already uses that key for the class.
+  f("image_type", type);
   f("fill_method", fill_method);
   f("fill_amount", fill_amount_);
   f("fill_origin", fill_origin);
