@@ -12,17 +12,21 @@ class MobPlayerMovement;
 namespace app {
 
 struct LevelEvent {
-  enum Kind { Started, Weapon, Gate, Kill, Won, Lost } kind;
+  enum Kind { Started, Weapon, Gate, Kill, Won, Lost, SceneChanged, Consent } kind;
   double game_time = 0;
   int level = 0;
-  int value = 0;   // middle pieces, weapon number, upgrade level, kills so far, coins
+  int value = 0;   // middle pieces, weapon number, upgrade level, kills so far, coins; consent: 1 yes, 0 no
   int extra = 0;   // won: coin balance
+  std::string name;  // scene changed: the new scene
+  std::string from;  // scene changed: the scene left (empty for the first)
 };
 
 class LevelWatch {
  public:
   // Call after every frame; appends what happened in it.
   void observe(platform::World& world, std::vector<LevelEvent>& out);
+  // The boot scene's consent dialog is up and unanswered.
+  bool consent_asked() const { return consent_dialog_up_; }
 
   bool level_running() const { return started_ && !ended_; }
   bool ended() const { return ended_; }
@@ -33,7 +37,10 @@ class LevelWatch {
 
  private:
   void reset();
+  void observe_boot(platform::World& world, double now, std::vector<LevelEvent>& out);
   int scene_id_ = -1;
+  std::string scene_name_;
+  bool consent_dialog_up_ = false;
   bool announced_ = false;
   bool started_ = false;
   bool ended_ = false;
