@@ -8,8 +8,8 @@
 #include "level/quarn_object_pool.h"
 #include "menus/preloadingscene.h"
 #include "platform/services/preference_store.h"
-#include "scenes/game_scenes.h"
 #include "platform/services/services.h"
+#include "scenes/game_scenes.h"
 #include "state/game_data.h"
 #include "state/game_manager.h"
 

@@ -15,8 +15,8 @@ struct LevelEvent {
   enum Kind { Started, Weapon, Gate, Kill, Won, Lost, SceneChanged, Consent } kind;
   double game_time = 0;
   int level = 0;
-  int value = 0;   // middle pieces, weapon number, upgrade level, kills so far, coins; consent: 1 yes, 0 no
-  int extra = 0;   // won: coin balance
+  int value = 0;     // middle pieces, weapon number, upgrade level, kills so far, coins; consent: 1 yes, 0 no
+  int extra = 0;     // won: coin balance
   std::string name;  // scene changed: the new scene
   std::string from;  // scene changed: the scene left (empty for the first)
 };

@@ -18,8 +18,7 @@ Session::Session(Runtime& runtime, std::FILE* out, bool until_quit, long frames)
     frame_limit_ = kDefaultHeadlessFrames;
     // Nobody presses anything: a first launch sits on the consent dialog, a
     // later one on the level's start panel.
-    transcript_.line("no --autoplay: nothing is pressed; stopping after " + std::to_string(frame_limit_) +
-                     " frames");
+    transcript_.line("no --autoplay: nothing is pressed; stopping after " + std::to_string(frame_limit_) + " frames");
   }
   level_limit_ = o.levels > 0 ? o.levels : (o.autoplay && !until_quit ? 1 : 0);
 }
