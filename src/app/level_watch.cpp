@@ -8,8 +8,10 @@
 #include "level/quarn_object_pool.h"
 #include "menus/main_menu_1.h"
 #include "platform/services/application.h"
+#include "menus/preloadingscene.h"
 #include "platform/services/preference_store.h"
 #include "platform/services/services.h"
+#include "scenes/game_scenes.h"
 #include "state/game_data.h"
 #include "state/game_manager.h"
 
@@ -18,7 +20,7 @@ namespace app {
 using namespace platform;
 
 void LevelWatch::reset() {
-  announced_ = started_ = ended_ = won_ = false;
+  announced_ = started_ = ended_ = won_ = consent_dialog_up_ = false;
   weapon_ = upgrade_ = kills_ = death_effects_seen_ = 0;
   player_.reset();
   menu_seen_ = false;
@@ -80,17 +82,34 @@ MobPlayerMovement* LevelWatch::player(World&) const {
   return p ? p->get_component<MobPlayerMovement>() : nullptr;
 }
 
+// The answer is seen as the dialog going away with "PlayerConsent" stored; a
+// dialog never shown (a later launch) was not asked.
+void LevelWatch::observe_boot(World& world, double now, std::vector<LevelEvent>& out) {
+  auto* boot = world.find_object_of_type<preloadingscene>();
+  GameObject* dialog = boot ? boot->dialog.get() : nullptr;
+  const bool up = dialog && dialog->active_in_hierarchy();
+  if (consent_dialog_up_ && !up) {
+    const PreferenceStore* prefs = services().prefs;
+    if (prefs && prefs->has_key("PlayerConsent"))
+      out.push_back({LevelEvent::Consent, now, 0, prefs->get_int("PlayerConsent"), 0, {}, {}});
+  }
+  consent_dialog_up_ = up;
+}
+
 void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
+  const double now = world.time().time;
   if (world.active_scene_id() != scene_id_) {
     scene_id_ = world.active_scene_id();
     reset();
+    out.push_back({LevelEvent::SceneChanged, now, 0, 0, 0, world.active_scene_name(), scene_name_});
+    scene_name_ = world.active_scene_name();
   }
-  const double now = world.time().time;
   if (!quit_seen_ && services().app && services().app->quit_requested()) {
     quit_seen_ = true;
     out.push_back({LevelEvent::Quit, now, 0, 0, 0});
   }
   if (world.active_scene_name() == "main_menu") return observe_menu(world, out);
+  if (scene_name_ == scenes::kBootScene) observe_boot(world, now, out);
   const int level = GameManager::level_no;
   auto* starter = world.find_object_of_type<game_starter>();
   if (!starter) return;

@@ -12,18 +12,21 @@ class MobPlayerMovement;
 namespace app {
 
 struct LevelEvent {
-  enum Kind { Started, Weapon, Gate, Kill, Won, Lost, PanelOpened, Quit } kind;
+  enum Kind { Started, Weapon, Gate, Kill, Won, Lost, SceneChanged, Consent, PanelOpened, Quit } kind;
   double game_time = 0;
   int level = 0;
-  int value = 0;   // middle pieces, weapon number, upgrade level, kills so far, coins
-  int extra = 0;   // won: coin balance
-  const char* panel = nullptr;  // panel opened: what a player would call it
+  int value = 0;     // middle pieces, weapon number, upgrade level, kills so far, coins; consent: 1 yes, 0 no
+  int extra = 0;     // won: coin balance
+  std::string name;  // scene changed: the new scene; panel opened: what a player would call it
+  std::string from;  // scene changed: the scene left (empty for the first)
 };
 
 class LevelWatch {
  public:
   // Call after every frame; appends what happened in it.
   void observe(platform::World& world, std::vector<LevelEvent>& out);
+  // The boot scene's consent dialog is up and unanswered.
+  bool consent_asked() const { return consent_dialog_up_; }
 
   bool level_running() const { return started_ && !ended_; }
   bool ended() const { return ended_; }
@@ -36,7 +39,10 @@ class LevelWatch {
   void reset();
   // The menu's panels the player opens (not the ones the menu opens by itself).
   void observe_menu(platform::World& world, std::vector<LevelEvent>& out);
+  void observe_boot(platform::World& world, double now, std::vector<LevelEvent>& out);
   int scene_id_ = -1;
+  std::string scene_name_;
+  bool consent_dialog_up_ = false;
   bool announced_ = false;
   bool started_ = false;
   bool ended_ = false;

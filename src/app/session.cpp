@@ -16,8 +16,9 @@ Session::Session(Runtime& runtime, std::FILE* out, bool until_quit, long frames)
   frame_limit_ = frames > 0 ? frames : o.frames;
   if (frame_limit_ == 0 && !o.autoplay && !until_quit) {
     frame_limit_ = kDefaultHeadlessFrames;
-    transcript_.line("no --autoplay: the level waits on its start panel; stopping after " +
-                     std::to_string(frame_limit_) + " frames");
+    // Nobody presses anything: a first launch sits on the consent dialog, a
+    // later one on the level's start panel.
+    transcript_.line("no --autoplay: nothing is pressed; stopping after " + std::to_string(frame_limit_) + " frames");
   }
   level_limit_ = o.levels > 0 ? o.levels : (o.autoplay && !until_quit ? 1 : 0);
 }

@@ -16,7 +16,9 @@ std::string format_event(const LevelEvent& e) {
       return s + "level " + std::to_string(e.level) + " won: +" + std::to_string(e.value) + " coins, balance " +
              std::to_string(e.extra);
     case LevelEvent::Lost: return s + "level " + std::to_string(e.level) + " lost: an enemy reached its mark";
-    case LevelEvent::PanelOpened: return s + "panel opened: " + (e.panel ? e.panel : "?");
+    case LevelEvent::SceneChanged: return s + "scene: " + (e.from.empty() ? e.name : e.from + " -> " + e.name);
+    case LevelEvent::Consent: return s + "consent answered: " + (e.value == 1 ? "yes" : "no");
+    case LevelEvent::PanelOpened: return s + "panel opened: " + e.name;
     case LevelEvent::Quit: return s + "quit: the player left the game";
   }
   return s;

@@ -9,8 +9,10 @@
 namespace scenes {
 
 inline constexpr const char* kLevelScene = "1";
-// Where a game starts unless --start-scene says otherwise.
-inline constexpr const char* kFirstScene = kLevelScene;
+inline constexpr const char* kBootScene = "boot";
+// Where a game starts unless --start-scene says otherwise: consent, first-run
+// values and the loading bar, then the level.
+inline constexpr const char* kFirstScene = kBootScene;
 
 // The scene names found in assets_dir/scenes, sorted.
 std::vector<std::string> scene_names(const std::string& assets_dir);

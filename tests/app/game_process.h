@@ -20,6 +20,9 @@ extern char** environ;
 
 namespace app_test {
 
+// The balance a first launch starts with: coins = this + the rewards won.
+inline constexpr int kFirstRunCoins = 10;
+
 inline std::string game_binary() { return std::string(DROVENMARK_BINARY_DIR) + "/drovenmark"; }
 
 inline std::string read_file(const std::string& path) {

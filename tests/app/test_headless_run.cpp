@@ -69,12 +69,13 @@ TEST(HeadlessRun, BotWinsTheFirstLevelsAndTheStoreAgreesWithTheTranscript) {
     EXPECT_GE(results[i].coins, 50);
     EXPECT_LE(results[i].coins, 149);
     coins += results[i].coins;
-    EXPECT_EQ(results[i].balance, coins) << "the balance shown is the sum of the rewards so far";
+    EXPECT_EQ(results[i].balance, app_test::kFirstRunCoins + coins)
+        << "the balance shown is the first-run coins and the rewards so far";
   }
 
   auto prefs = dump_prefs(dir, save);
   EXPECT_EQ(int_pref(prefs, "levels_unlocked"), 1 + wins);
-  EXPECT_EQ(int_pref(prefs, "total_coins"), coins);
+  EXPECT_EQ(int_pref(prefs, "total_coins"), app_test::kFirstRunCoins + coins);
 
   std::optional<app_test::Summary> s = summary_of(r.out);
   ASSERT_TRUE(s) << "the last line is the summary\n" << r.out;
@@ -153,7 +154,7 @@ TEST(HeadlessRun, DefaultSaveDirIsSharedByTheGameAndPrefsDump) {
   ASSERT_EQ(dump.exit_code, 0) << dump.describe();
   auto prefs = app_test::parse_prefs_dump(dump.out);
   EXPECT_EQ(int_pref(prefs, "levels_unlocked"), s->levels_unlocked) << dump.out;
-  EXPECT_EQ(int_pref(prefs, "total_coins"), s->coins) << dump.out;
+  EXPECT_EQ(int_pref(prefs, "total_coins"), app_test::kFirstRunCoins + s->coins) << dump.out;
 }
 
 // A saved weapon with no character makes the game play weapon 1; the bot and

@@ -55,6 +55,10 @@ TEST(InterruptedRuns, EveryKillLeavesCoinsPaidExactlyForTheUnlockedLevels) {
   constexpr int kKills = 30;
   TempDir dir;
   ASSERT_TRUE(dir.ok());
+  // A first launch's coins are in before the kills start, so every run's
+  // coins come from its wins alone.
+  ASSERT_EQ(app_test::run_game({"--headless", "--frames", "30", "--save-dir", dir.path()}, dir / "home").exit_code, 0);
+  ASSERT_EQ(read_saved(dir.path()).coins, app_test::kFirstRunCoins);
   std::mt19937 gen(20240504);
   int killed_mid_run = 0, wins_seen = 0;
   for (int i = 0; i < kKills; ++i) {

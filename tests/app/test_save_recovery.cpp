@@ -93,7 +93,7 @@ TEST(SaveRecovery, DamagedStoreIsKeptAsideAndTheGameStartsFresh) {
     EXPECT_EQ(dump.err, "") << "the new store reads back cleanly";
     auto prefs = app_test::parse_prefs_dump(dump.out);
     EXPECT_EQ(prefs["levels_unlocked"].value, std::to_string(s->levels_unlocked)) << dump.out;
-    EXPECT_EQ(prefs["total_coins"].value, std::to_string(s->coins)) << dump.out;
+    EXPECT_EQ(prefs["total_coins"].value, std::to_string(app_test::kFirstRunCoins + s->coins)) << dump.out;
     EXPECT_EQ(moved_aside(dir.path()).size(), 1u) << "the new store was not moved aside again";
   }
 }

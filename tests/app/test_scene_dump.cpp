@@ -21,7 +21,7 @@ class SceneDump : public ::testing::Test {
   static void SetUpTestSuite() {
     app_test::TempDir dir;
     run_ = app_test::run_game({"--headless", "--frames", "120", "--seed", "1", "--save-dir", dir / "save",
-                               "--dump-scene", dir / "scene.json"},
+                               "--start-scene", "1", "--dump-scene", dir / "scene.json"},
                               dir / "home");
     text_ = app_test::read_file(dir / "scene.json");
   }

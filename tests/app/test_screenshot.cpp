@@ -27,8 +27,8 @@ TEST(Screenshot, RunningLevelShowsThePath) {
   const std::string png = dir + "/level.png";
   // A few seconds after the start button.
   const std::string cmd = std::string(DROVENMARK_BINARY_DIR) + "/drovenmark --save-dir " + dir + "/save" +
-                          " --autoplay --seed 1 --frames 300 --size 240x400 --screenshot " + png + " > " + dir +
-                          "/out.txt 2>&1";
+                          " --start-scene 1 --autoplay --seed 1 --frames 300 --size 240x400 --screenshot " + png +
+                          " > " + dir + "/out.txt 2>&1";
   int rc = std::system(cmd.c_str());
   std::string output = read_file(dir + "/out.txt");
   if (rc != 0 && output.find("cannot render offscreen") != std::string::npos)
