@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ads/store_links.h"
+#include "menus/economy_catalogue.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/log.h"
 #include "platform/services/ad_network.h"
@@ -100,6 +101,7 @@ bool Runtime::start(std::string& error) {
 
   // Before the World: making it resets the statics that start from these.
   set_store_link_settings(load_store_link_settings(assets + "/links.json"));
+  set_economy_catalogue(load_economy_catalogue(assets));
 
   world_ = std::make_unique<platform::World>();
   world_->random().set_seed(options_.seed);

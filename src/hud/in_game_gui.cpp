@@ -8,6 +8,7 @@
 #include "platform/services/application.h"
 #include "platform/services/services.h"
 #include "ads/links.h"
+#include "hud/store_item_controller.h"
 #include "state/ad_forward.h"
 #include "state/by_name.h"
 #include "state/camera_sound.h"
@@ -283,6 +284,58 @@ void InGameGUI::OpenChar() {
   play_camera_sound("Click");
 }
 
+// --- consumables ---
+
+store_item_controller* InGameGUI::store_items() const {
+  platform::Component* c = store_controller.get();
+  return c ? platform::component_cast<store_item_controller>(c) : nullptr;
+}
+
+// Pause and result panels sit over the consumable buttons and take the
+// pointer; a scene binding or a message gets the same answer, so a kit can
+// never unfreeze a paused or ended level.
+bool InGameGUI::consumables_usable() const {
+  return !paused_ && !is_game_ended && !result_panel_up() && !is_active(pause_panel);
+}
+
+void InGameGUI::air_strike_pressed() {
+  store_item_controller* store = store_items();
+  if (total_air_strikes < 1 || !store || !consumables_usable()) return;
+  store->consume_air_strike();
+  play_camera_sound("play_request_air_strike");
+}
+
+void InGameGUI::medi_kit_pressed() {
+  store_item_controller* store = store_items();
+  if (total_medic_packs < 1 || !store || !consumables_usable()) return;
+  store->use_medic_kit();
+}
+
+void InGameGUI::buy_button_pressed() {
+  set_active(level_fail_panel, false);
+  play_camera_sound("play_click_sound");
+}
+
+void InGameGUI::set_items_gui_values(int air_strike_value, int medic_pack_value, int shield_count_value) {
+  total_shields = shield_count_value;
+  total_medic_packs = medic_pack_value;
+  total_air_strikes = air_strike_value;
+}
+
+void InGameGUI::refresh_values() {
+  if (store_item_controller* store = store_items()) store->calculate_variable_values();
+}
+
+void InGameGUI::start_play() {
+  paused_ = false;
+  world().set_time_scale(1);
+  world().load_scene(world().active_scene_name());
+}
+
+void InGameGUI::check_for_rockets() {
+  prefs().set_int("saved_missiles", std::min(prefs().get_int("saved_missiles", 0), rocket_remaining));
+}
+
 // --- heads-up operations ---
 
 void InGameGUI::AutoShootButtonPressed() { play_camera_sound("Click"); }
@@ -387,6 +440,13 @@ void InGameGUI::bind(platform::Methods& m) {
   m("backOfSettingPressed", &InGameGUI::backOfSettingPressed);
   m("exit", &InGameGUI::exit);
   m("OpenChar", &InGameGUI::OpenChar);
+  m("air_strike_pressed", &InGameGUI::air_strike_pressed);
+  m("medi_kit_pressed", &InGameGUI::medi_kit_pressed);
+  m("buy_button_pressed", &InGameGUI::buy_button_pressed);
+  m("refresh_values", &InGameGUI::refresh_values);
+  m("start_play", &InGameGUI::start_play);
+  m("check_for_rockets", &InGameGUI::check_for_rockets);
+  m("coins_add_pressed", &InGameGUI::coins_add_pressed);
   m("AutoShootButtonPressed", &InGameGUI::AutoShootButtonPressed);
   m("PlayHeadShot", &InGameGUI::PlayHeadShot);
   m("health_changes", &InGameGUI::health_changes);

@@ -15,6 +15,7 @@
 
 class GameManager;
 class game_starter;
+class store_item_controller;
 
 class InGameGUI : public platform::Component {
   DM_COMPONENT(InGameGUI)
@@ -118,6 +119,16 @@ class InGameGUI : public platform::Component {
   void exit();
   void OpenChar();
 
+  // Consumables (the level's store_item_controller keeps the counts).
+  void air_strike_pressed();
+  void medi_kit_pressed();
+  void buy_button_pressed();
+  void set_items_gui_values(int air_strike_value, int medic_pack_value, int shield_count_value);
+  void refresh_values();
+  void start_play();
+  void check_for_rockets();
+  void coins_add_pressed() {}
+
   // Heads-up operations with little or no effect.
   void AutoShootButtonPressed();
   void PlayHeadShot();
@@ -144,6 +155,8 @@ class InGameGUI : public platform::Component {
  private:
   void leave_level(const char* message, const char* scene);
   bool result_panel_up() const;
+  bool consumables_usable() const;
+  store_item_controller* store_items() const;
   static void toggle_mute(const char* key, bool& mute_flag);
 
   bool paused_ = false;

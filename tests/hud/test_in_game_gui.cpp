@@ -38,7 +38,7 @@ class SpriteSwaps : public Component {
 };
 
 class rate_us_check : public Component {
-  DM_COMPONENT(rate_us_check)
+  DM_COMPONENT_UNREGISTERED(rate_us_check)
  public:
   int asked = 0;
   void Do_Rate_Us_Things() { ++asked; }

@@ -21,7 +21,11 @@ class MenuSoundLog : public platform::Component {
   void PlayLastClick() { heard.push_back("PlayLastClick"); }
   void LockButton() { heard.push_back("LockButton"); }
   void PlayWeaponClick() { heard.push_back("PlayWeaponClick"); }
+  void PurchaseButton() { heard.push_back("PurchaseButton"); }
+  void play_buy_sound() { heard.push_back("play_buy_sound"); }
   static void bind(platform::Methods& m) {
+    m("PurchaseButton", &MenuSoundLog::PurchaseButton);
+    m("play_buy_sound", &MenuSoundLog::play_buy_sound);
     m("Click", &MenuSoundLog::Click);
     m("play_back_sound", &MenuSoundLog::play_back_sound);
     m("PlayChapterClick", &MenuSoundLog::PlayChapterClick);
@@ -60,6 +64,11 @@ struct MenuFixture : GameFixture {
     return p;
   }
   std::string last_sound() const { return sounds && !sounds->heard.empty() ? sounds->heard.back() : ""; }
+  int count(const std::string& sound) const {
+    int n = 0;
+    for (const auto& s : sounds->heard) n += s == sound ? 1 : 0;
+    return n;
+  }
   int clicks() const {
     int n = 0;
     for (const auto& s : sounds->heard) n += s == "Click" ? 1 : 0;

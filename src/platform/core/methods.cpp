@@ -35,6 +35,16 @@ const MethodEntry* Methods::find(std::string_view name) const {
   return nullptr;
 }
 
+const MethodEntry* Methods::find(std::string_view name, const Value& arg) const {
+  const MethodEntry* first = nullptr;
+  for (const auto& e : entries_) {
+    if (e.name != name) continue;
+    if (e.arg == arg.kind) return &e;
+    if (!first) first = &e;
+  }
+  return first;
+}
+
 GameObject* value_object(const Value& v) { return v.o.get(); }
 
 }  // namespace platform

@@ -57,6 +57,9 @@ class Methods {
   }
 
   const MethodEntry* find(std::string_view name) const;
+  // Among methods bound under one name with different parameters, the one
+  // taking `arg`'s kind; else the first of that name.
+  const MethodEntry* find(std::string_view name, const Value& arg) const;
   const std::vector<MethodEntry>& entries() const { return entries_; }
 
  private:

@@ -730,7 +730,7 @@ class Builder {
       bool found = false, accepted = false;
       for (const CompSpec& c : target->comps) {
         const Component* p = prototype(c.type);
-        const MethodEntry* m = p ? p->methods().find(b.method) : nullptr;
+        const MethodEntry* m = p ? p->methods().find(b.method, b.argument) : nullptr;
         if (!m) continue;
         found = true;
         accepted |= b.pass_value || m->accepts(b.argument);

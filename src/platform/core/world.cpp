@@ -117,7 +117,7 @@ int World::send_message(GameObject* obj, std::string_view name, const Value& arg
     for (size_t i = 0; i < n && i < obj->components_.size(); ++i) {
       Component* c = obj->components_[i];
       if (c->destroyed_) continue;
-      const MethodEntry* m = c->methods().find(name);
+      const MethodEntry* m = c->methods().find(name, arg);
       if (!m) continue;
       if (!m->call(c, arg)) {
         log_error(std::string("Message \"") + std::string(name) + "\" to " + c->type_name() + " on \"" +
@@ -136,7 +136,7 @@ int World::send_message(GameObject* obj, std::string_view name, const Value& arg
 
 bool World::call_method(Component* c, std::string_view name, const Value& arg) {
   if (!c || c->destroyed_) return false;
-  const MethodEntry* m = c->methods().find(name);
+  const MethodEntry* m = c->methods().find(name, arg);
   if (!m) {
     log_error(std::string(c->type_name()) + " has no method \"" + std::string(name) + "\"");
     return false;

@@ -38,6 +38,29 @@ TEST(Messages, ArgumentKindsReachTheMethod) {
   }
 }
 
+// One name bound twice, without and with a parameter: the argument picks.
+class Stepper : public Component {
+  DM_COMPONENT(Stepper)
+  std::vector<std::string> got;
+  void step() { got.push_back("step"); }
+  void step_to(int n) { got.push_back("step " + std::to_string(n)); }
+  static void bind(Methods& m) {
+    m("step", &Stepper::step);
+    m("step", &Stepper::step_to);
+  }
+};
+
+TEST(Messages, AnArgumentPicksAmongMethodsOfOneName) {
+  test::WorldFixture f;
+  GameObject* o = f.world.create_object("o");
+  auto* s = o->add_component<Stepper>();
+  f.world.send_message(o, "step");
+  f.world.send_message(o, "step", Value(4));
+  f.world.call_method(s, "step", Value(6));
+  f.world.send_message(o, "step", Value("x"));  // no string version: the first one, which ignores it
+  EXPECT_EQ(s->got, (std::vector<std::string>{"step", "step 4", "step 6", "step"}));
+}
+
 TEST(Messages, EveryComponentAnswersAndMissingReceiverIsAnErrorOnlyWhenRequired) {
   test::WorldFixture f;
   GameObject* o = f.world.create_object("o");
