@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "level/middle_path_info.h"
 #include "level/mob_player_movement.h"
@@ -24,6 +25,10 @@ constexpr float kHurdleLookAhead = 6;
 constexpr double kStuckAfter = 1.5;  // game seconds without headway
 constexpr double kSlideFor = 1.0;
 constexpr float kClearance = 0.8f;  // the squad's half width and a little room
+// Every fifth level, the first of a run included, the bot looks into the
+// pause and settings panels, this many game seconds into the level.
+constexpr int kPauseVisitEvery = 5;
+constexpr double kPauseVisitAfter = 3.0;
 // Room for a long level's enemies, gates, pieces and hurdles, so the lists
 // never grow in the middle of play.
 constexpr size_t kScratchReserve = 256;
@@ -186,11 +191,32 @@ void AutoplayBot::act_level(World& world, const LevelWatch& watch) {
       finger_down_ = false;
     }
     if (world.time().realtime_since_startup() - watch.ended_realtime() < 2.0) return;
+    // A rating prompt over the result is answered first, without leaving the game.
+    if (tap_button(world, "RateNoButton")) return;
     if (!tap_button(world, "NextButton")) tap_button(world, "RetryButton");
     return;
   }
   if (!watch.level_running()) {
     tap_button(world, "StartButton");
+    return;
+  }
+  if (level_counted_scene_ != scene_id_) {
+    level_counted_scene_ = scene_id_;
+    ++levels_started_;
+    pause_visit_step_ = levels_started_ % kPauseVisitEvery == 1 ? 0 : -1;
+    pause_visit_at_ = world.time().time + kPauseVisitAfter;
+  }
+  if (pause_visit_step_ >= 0 && world.time().time >= pause_visit_at_) {
+    if (finger_down_) {
+      // Off the joystick before reaching for a button.
+      t.release(kFinger);
+      finger_down_ = false;
+      return;
+    }
+    // Pause, settings, back, resume: each tap waits out the bot's cooldown.
+    static constexpr const char* kVisit[] = {"PauseButton", "SettingsButton", "SettingsBackButton", "ResumeButton"};
+    constexpr int kSteps = static_cast<int>(std::size(kVisit));
+    if (!tap_button(world, kVisit[pause_visit_step_]) || ++pause_visit_step_ == kSteps) pause_visit_step_ = -1;
     return;
   }
   MobPlayerMovement* move = watch.player(world);

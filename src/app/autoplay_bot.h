@@ -2,7 +2,8 @@
 // A bot that plays with a finger, as a player would: it taps the start
 // button, holds the joystick and drags toward the nearest enemy ahead (or
 // the upgrade gate), sidestepping hurdles, and after a result waits two
-// seconds of real time on the panel before tapping its button.
+// seconds of real time on the panel before tapping NEXT (a win) or RETRY.
+// Every fifth level it opens and closes the pause and settings panels.
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,11 @@ class AutoplayBot {
   int drag_frames_ = 0;     // frames left of a drag
   platform::Vec2 drag_step_{};
   int cooldown_ = 0;        // frames before the next tap
+  // Levels started, and the pause-and-settings visit of every fifth one.
+  int levels_started_ = 0;
+  int level_counted_scene_ = -1;
+  int pause_visit_step_ = -1;  // next button of the visit; -1: none due
+  double pause_visit_at_ = 0;
   int taps_ = 0;
 };
 

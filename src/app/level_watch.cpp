@@ -1,5 +1,6 @@
 #include "app/level_watch.h"
 
+#include "hud/in_game_gui.h"
 #include "level/game_starter.h"
 #include "level/levels_info.h"
 #include "level/middle_path_info.h"
@@ -26,6 +27,7 @@ void LevelWatch::reset() {
   menu_seen_ = false;
   exit_question_.reset();
   for (bool& b : panel_up_) b = false;
+  for (bool& up : level_panel_up_) up = false;
 }
 
 namespace {
@@ -75,6 +77,23 @@ void LevelWatch::observe_menu(World& world, std::vector<LevelEvent>& out) {
     panel_up_[i] = up;
   }
   menu_seen_ = true;
+}
+
+void LevelWatch::observe_level_panels(World& world, double now, std::vector<LevelEvent>& out) {
+  // On the in-game panel, so only found once the level has started.
+  auto* gui = world.find_object_of_type<InGameGUI>();
+  if (!gui) return;
+  const Ref<GameObject>* panels[kLevelPanels] = {&gui->pause_panel, &gui->setting_menu_panel, &gui->exit_panel};
+  static constexpr const char* kLabels[kLevelPanels] = {"pause", "settings", "quit question"};
+  // The pause panel coming back from settings or the quit question was not opened.
+  const bool returning = level_panel_up_[1] || level_panel_up_[2];
+  for (int i = 0; i < kLevelPanels; ++i) {
+    const GameObject* p = panels[i]->get();
+    const bool up = p && p->active_in_hierarchy();
+    if (up && !level_panel_up_[i] && !(i == 0 && returning))
+      out.push_back({LevelEvent::PanelOpened, now, 0, 0, 0, kLabels[i], {}});
+    level_panel_up_[i] = up;
+  }
 }
 
 MobPlayerMovement* LevelWatch::player(World&) const {
@@ -140,6 +159,7 @@ void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
     }
     out.push_back({LevelEvent::Weapon, now, level, weapon_, 0});
   }
+  if (started_) observe_level_panels(world, now, out);
   if (!started_ || ended_) return;
 
   MobPlayerMovement* move = player(world);

@@ -40,6 +40,8 @@ class LevelWatch {
   // The menu's panels the player opens (not the ones the menu opens by itself).
   void observe_menu(platform::World& world, std::vector<LevelEvent>& out);
   void observe_boot(platform::World& world, double now, std::vector<LevelEvent>& out);
+  // The level's panels the player opens: pause, settings, the quit question.
+  void observe_level_panels(platform::World& world, double now, std::vector<LevelEvent>& out);
   int scene_id_ = -1;
   std::string scene_name_;
   bool consent_dialog_up_ = false;
@@ -59,6 +61,8 @@ class LevelWatch {
   bool menu_seen_ = false;
   platform::Ref<platform::GameObject> exit_question_;
   bool quit_seen_ = false;
+  static constexpr int kLevelPanels = 3;
+  bool level_panel_up_[kLevelPanels] = {};
 };
 
 }  // namespace app
