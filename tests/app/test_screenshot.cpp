@@ -25,9 +25,9 @@ TEST(Screenshot, RunningLevelShowsThePath) {
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const std::string dir = dir_template;
   const std::string png = dir + "/level.png";
-  // A few seconds after the start button.
+  // A few seconds after the start button, before the bot looks into the pause panel.
   const std::string cmd = std::string(DROVENMARK_BINARY_DIR) + "/drovenmark --save-dir " + dir + "/save" +
-                          " --start-scene 1 --autoplay --seed 1 --frames 300 --size 240x400 --screenshot " + png +
+                          " --start-scene 1 --autoplay --seed 1 --frames 200 --size 240x400 --screenshot " + png +
                           " > " + dir + "/out.txt 2>&1";
   int rc = std::system(cmd.c_str());
   std::string output = read_file(dir + "/out.txt");
