@@ -16,6 +16,7 @@
 
 #include "ads/ads_object.h"
 #include "ads/server_calling.h"
+#include "platform/core/scene_file.h"
 #include "platform/services/curl_web_requests.h"
 #include "platform/services/http_fixture_server.h"
 
@@ -401,6 +402,24 @@ TEST(PromoClientHttp, ShippedSite) {
   }
   for (int k = 1; k <= 5; ++k) EXPECT_NE(std::find(g.native_links.begin() + 1, g.native_links.end(), g.inst_links[k]), g.native_links.end());
   EXPECT_EQ(g.native_names[1], "Lantern Run");
+}
+
+}  // namespace
+
+namespace {
+
+// A downloaded name that is not UTF-8 must not end a scene dump.
+TEST(PromoClient, SceneDumpWritesDownloadedNamesSafely) {
+  Client c;
+  std::string list = full_list();
+  list.replace(list.find("Game 2"), 6, "Bad\xFF\xFE name");
+  c.web.answer_text(kListUrl, list);
+  c.make_ads();
+  c.frames(3);
+  ASSERT_EQ(c.client->native_names[2], "Bad\xFF\xFE name");
+  std::string text;
+  EXPECT_NO_THROW(text = scene_text(write_scene(c.world, "test")));
+  EXPECT_NE(text.find("Bad\xEF\xBF\xBD\xEF\xBF\xBD name"), std::string::npos);
 }
 
 }  // namespace
