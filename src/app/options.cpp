@@ -8,6 +8,7 @@
 
 #include "app/runtime.h"
 #include "platform/services/calendar.h"
+#include "platform/services/web_requests.h"
 #include "scenes/game_scenes.h"
 
 namespace app {
@@ -95,6 +96,16 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
             return platform::parse_calendar_date(s) ? std::string() : "not a date YYYY-MM-DD: " + s;
           },
           "YYYY-MM-DD"));
+  cli.add_option("--promo-site", o.promo_site, "Base address of the promotion site, ending in / (default: assets/promo/)")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            if (std::string why = platform::web_address_error(s); !why.empty()) return why;
+            if (s.back() != '/') return "the promotion site address must end in /: " + s;
+            return {};
+          },
+          "URL"));
+  cli.add_option("--ads-fill", o.ads_fill, "Chance that the simulated ad network fills a load, 0 to 1")
+      ->check(CLI::Range(0.0, 1.0));
   cli.add_flag("--verbose", o.verbose, "Print the log's info lines too");
   auto* prefs = cli.add_subcommand("prefs", "Inspect the saved preferences");
   auto* dump = prefs->add_subcommand("dump", "Print every key, its type and value, sorted by key");

@@ -21,6 +21,8 @@ struct Options {
   std::string start_scene;   // the scene a run starts in; set to the first scene when not given
   std::string dump_scene;
   std::string today;         // YYYY-MM-DD for both the local and the UTC date; empty: the real date
+  std::string promo_site;    // base address of the promotion site; empty: the one shipped in assets/promo/
+  std::optional<double> ads_fill;  // fill rate of the simulated ad network, 0..1; none: assets/ads.json
   // "prefs dump"
   bool prefs_dump = false;
   bool verbose = false;      // info lines of the log on stdout

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "ads/ad_settings.h"
 #include "ads/store_links.h"
 #include "menus/economy_catalogue.h"
 #include "platform/core/dispatch.h"
@@ -74,8 +75,9 @@ bool Runtime::start(std::string& error) {
 
   web_ = std::make_unique<platform::CurlWebRequests>();
   const std::string assets = assets_dir();
-  ads_ = std::make_unique<platform::SimulatedAdNetwork>(
-      platform::SimulatedAdConfig::from_file(assets + "/ads.json"), options_.seed);
+  platform::SimulatedAdConfig ad_config = platform::SimulatedAdConfig::from_file(assets + "/ads.json");
+  if (options_.ads_fill) ad_config.fill_rate = *options_.ads_fill;
+  ads_ = std::make_unique<platform::SimulatedAdNetwork>(ad_config, options_.seed);
   remote_ = std::make_unique<platform::JsonRemoteSettings>(assets + "/remote_settings.json");
   remote_->check_local_file();
   analytics_ = std::make_unique<platform::FileAnalytics>(save_dir_);
@@ -102,6 +104,9 @@ bool Runtime::start(std::string& error) {
   // Before the World: making it resets the statics that start from these.
   set_store_link_settings(load_store_link_settings(assets + "/links.json"));
   set_economy_catalogue(load_economy_catalogue(assets));
+  AdSettings ad_settings = load_ad_settings(assets + "/ads.json", assets);
+  if (!options_.promo_site.empty()) ad_settings.promo_site = options_.promo_site;
+  set_ad_settings(std::move(ad_settings));
 
   world_ = std::make_unique<platform::World>();
   world_->random().set_seed(options_.seed);

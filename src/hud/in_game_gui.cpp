@@ -1,6 +1,8 @@
 #include "hud/in_game_gui.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/services/services.h"
 #include "ads/links.h"
 #include "hud/store_item_controller.h"
+#include "level/mob_player_movement.h"
 #include "state/ad_forward.h"
 #include "state/by_name.h"
 #include "state/camera_sound.h"
@@ -39,6 +42,14 @@ std::string more_games_address() {
 
 void set_active(const platform::Ref<platform::GameObject>& obj, bool on) {
   if (platform::GameObject* o = obj.get()) o->set_active(on);
+}
+
+void set_label(const platform::Ref<platform::Text>& label, std::string text) {
+  if (platform::Text* t = label.get()) t->text = std::move(text);
+}
+
+int clamp_to_int(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool is_active(const platform::Ref<platform::GameObject>& obj) {
@@ -227,10 +238,87 @@ void InGameGUI::game_is_ended(bool status) {
   invoke("make_game_end_mode", 1.0f);
 }
 
-// The level's coins, unlocks and result panels come with the ad placement
-// manager; until then the squad's own victory and the enemies' loss end a
-// level, and a reported end changes nothing more.
-platform::Routine InGameGUI::calculate_scores() { co_return; }
+// The level's result: coins from the kills and a bonus for a newly reached
+// level, credited (doubled) on a win together with the progress counters in
+// one batch, then the result panel. A loss credits nothing.
+platform::Routine InGameGUI::calculate_scores() {
+  prefs().batch().set_int("CombinedGameplayTut", 1).set_int("TutFirstLevel", 1).set_int("TutSecondLevel", 1).commit();
+  soldier_killed = GameManager::soldier_killed;
+  head_shot_count = GameManager::head_shot_count;
+  infantry_units_killed = GameManager::humvee_destroyed;
+  heli_destroyed = GameManager::heli_destroyed;
+  const int r = world().random().range(20, 25);
+  int64_t coins = int64_t{head_shot_count} * 5 + int64_t{infantry_units_killed} * 5 + int64_t{soldier_killed} * r +
+                  int64_t{heli_destroyed} * 10;
+  if (prefs().get_int("levels_unlocked", 0) <= level_no) coins += int64_t{level_no} * 5 + 20;
+  total_coins = clamp_to_int(coins);
+  if (!game_status) {
+    set_active(pause_panel, false);
+    if (GameManager::ModeNum == 0) {
+      invoke("failed_panel", 2.2f);
+      co_return;
+    }
+    co_await platform::wait_seconds(2.75f);
+    show_ad_without_date_checker(LevelEndInterstitial);
+    set_active(level_success_panel, true);
+    co_return;
+  }
+  total_coins = clamp_to_int(int64_t{total_coins} * 2);
+  platform::PreferenceStore& p = prefs();
+  const int running = saturating_add(p.get_int("RunningLevel", 1), 1);
+  auto batch = p.batch();
+  batch.set_int("total_coins", saturating_add(p.get_int("total_coins", 0), total_coins))
+      .set_int("levels_unlocked", saturating_add(p.get_int("levels_unlocked", 0), 1))
+      .set_int("RunningLevel", running);
+  if (running % 6 == 0) {
+    const float a = p.get_float("PlayerArmour", 300.0f);
+    batch.set_float("PlayerArmour", a + a * 0.1f);
+  }
+  batch.commit();
+  set_active(pause_panel, false);
+  co_await platform::wait_seconds(GameManager::ModeNum == 0 ? 0.5f : 2.75f);
+  show_ad_without_date_checker(LevelEndInterstitial);
+  set_active(level_success_panel, true);
+  set_label(game_end_total_coins, std::to_string(world().random().range(50, 150)));
+  set_label(game_end_enimies_killed_count, std::to_string(world().random().range(250, 550)));
+}
+
+// --- rewards on the result panels ---
+
+// After a double-coins video: the level already credited its coins once, so
+// four more make five times the level's coins in all.
+void InGameGUI::reward_video_add_coins() {
+  total_coins = MobPlayerMovement::MyCoinsGot;
+  prefs().set_int("total_coins", saturating_add(prefs().get_int("total_coins", 0), clamp_to_int(int64_t{total_coins} * 4)));
+  set_active(doubled_panel, true);
+  total_coins = clamp_to_int(int64_t{total_coins} * 5);
+  set_label(double_coins_text, std::to_string(total_coins));
+  set_label(game_end_total_coins, std::to_string(total_coins));
+}
+
+void InGameGUI::share_add_coins() {
+  prefs().set_int("total_coins", saturating_add(prefs().get_int("total_coins", 0), 100));
+  total_coins = saturating_add(total_coins, 100);
+  set_label(game_end_total_coins, std::to_string(total_coins));
+  play_camera_sound("Click");
+}
+
+void InGameGUI::ok_pressed_doubled() {
+  set_active(doubled_panel, false);
+  play_camera_sound("Click");
+}
+
+void InGameGUI::ok_pressed_share_added_coins() { play_camera_sound("Click"); }
+
+void InGameGUI::close_reward_panel() {
+  play_camera_sound("Click");
+  call_on_every(world(), "show_values", "show");
+}
+
+void InGameGUI::GiftOkPressed(platform::GameObject* panel) {
+  if (panel) panel->set_active(false);
+  play_camera_sound("Click");
+}
 
 void InGameGUI::make_game_end_mode() { Mode = 2; }
 
@@ -433,6 +521,12 @@ void InGameGUI::bind(platform::Methods& m) {
   m("make_game_end_mode", &InGameGUI::make_game_end_mode);
   m("failed_panel", &InGameGUI::failed_panel);
   m("failedOffAllEnemies", &InGameGUI::failedOffAllEnemies);
+  m("reward_video_add_coins", &InGameGUI::reward_video_add_coins);
+  m("share_add_coins", &InGameGUI::share_add_coins);
+  m("ok_pressed_doubled", &InGameGUI::ok_pressed_doubled);
+  m("ok_pressed_share_added_coins", &InGameGUI::ok_pressed_share_added_coins);
+  m("close_reward_panel", &InGameGUI::close_reward_panel);
+  m("GiftOkPressed", &InGameGUI::GiftOkPressed);
   m("ContinuePressed", &InGameGUI::ContinuePressed);
   m("privacy_btn", &InGameGUI::privacy_btn);
   m("open_more_games", &InGameGUI::open_more_games);

@@ -110,6 +110,14 @@ class InGameGUI : public platform::Component {
   // The level-results routine; started once per level by game_is_ended.
   platform::Routine calculate_scores();
 
+  // Rewards on the result panels.
+  void reward_video_add_coins();
+  void share_add_coins();
+  void ok_pressed_doubled();
+  void ok_pressed_share_added_coins();
+  void close_reward_panel();
+  void GiftOkPressed(platform::GameObject* panel);
+
   // Menu panels and links.
   void ContinuePressed();
   void privacy_btn();

@@ -341,23 +341,26 @@ TEST(InGameGUI, GameEndModeWaitsForGameTime) {
   EXPECT_EQ(s.gui->Mode, 2);
 }
 
-// The squad's victory and the enemies' loss end a level; a reported end only
-// marks it, and credits nothing a second time.
-TEST(InGameGUI, ReportedEndFromTheGameManagerCreditsNothing) {
+// A reported end starts the level results once: a second report credits
+// nothing more.
+TEST(InGameGUI, ReportedEndRunsTheResultsOnce) {
   LevelHud s;
+  GameManager::level_no = 3;
   s.play();
   s.prefs.set_int("levels_unlocked", 3);
   s.prefs.set_int("total_coins", 40);
-  const auto keys_before = s.prefs.entries().size();
   s.world.call_method(s.game_manager, "game_won_called");
   s.seconds(5);
   EXPECT_TRUE(s.gui->is_game_ended);
   EXPECT_TRUE(s.gui->game_status);
-  EXPECT_EQ(s.prefs.get_int("levels_unlocked"), 3);
-  EXPECT_EQ(s.prefs.get_int("total_coins"), 40);
-  for (const char* key : {"RunningLevel", "PlayerArmour", "CombinedGameplayTut", "TutFirstLevel", "TutSecondLevel"})
-    EXPECT_FALSE(s.prefs.has_key(key)) << key;
-  EXPECT_EQ(s.prefs.entries().size(), keys_before + 1) << "only \"Playing_first_time\"";
+  EXPECT_EQ(s.prefs.get_int("levels_unlocked"), 4);
+  const int coins = s.prefs.get_int("total_coins");
+  EXPECT_EQ(coins, 40 + 2 * (3 * 5 + 20));  // nothing killed: the new level's bonus, doubled
+  s.gui->game_is_ended(true);
+  s.seconds(5);
+  EXPECT_EQ(s.prefs.get_int("levels_unlocked"), 4);
+  EXPECT_EQ(s.prefs.get_int("total_coins"), coins);
+  EXPECT_TRUE(s.success->active_self());
 }
 
 TEST(InGameGUI, FailedPanelSwitchesOffTheEnemies) {

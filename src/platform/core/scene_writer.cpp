@@ -185,6 +185,10 @@ json write_object(World& w, GameObject& o, const PathMap& paths) {
   return j;
 }
 
+// Downloaded text (names from the promotion site) may hold bytes that are
+// not UTF-8: they are written as U+FFFD instead of ending the dump.
+std::string one_line(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 void print(const json& j, int depth, std::string& out) {
   auto scalar = [](const json& v) { return !v.is_object() && !v.is_array(); };
   std::string pad(static_cast<size_t>(depth) * 2 + 2, ' ');
@@ -192,7 +196,7 @@ void print(const json& j, int depth, std::string& out) {
     bool flat = true;
     for (const json& v : j) flat &= scalar(v);
     if (flat || j.empty()) {
-      out += j.dump();
+      out += one_line(j);
       return;
     }
     out += "[\n";
@@ -213,8 +217,8 @@ void print(const json& j, int depth, std::string& out) {
       for (const json& e : v) if (!scalar(e)) return false;
       return true;
     }());
-    if (flat && j.dump().size() < 100) {
-      out += j.dump();
+    if (flat && one_line(j).size() < 100) {
+      out += one_line(j);
       return;
     }
     out += "{\n";
@@ -228,13 +232,13 @@ void print(const json& j, int depth, std::string& out) {
     for (const char* k : {"children", "objects"})
       if (j.contains(k)) keys.push_back(k);
     for (const std::string& k : keys) {
-      out += pad + json(k).dump() + ": ";
+      out += pad + one_line(json(k)) + ": ";
       print(j[k], depth + 1, out);
       out += ++i < keys.size() ? ",\n" : "\n";
     }
     out += pad.substr(2) + "}";
   } else {
-    out += j.dump();
+    out += one_line(j);
   }
 }
 
