@@ -44,6 +44,10 @@ LevelRun::LevelRun(const LevelSetup& setup) : setup_(setup) {
     return;
   }
   runtime_->prefs().set_int("levels_unlocked", setup.level);
+  // Written by the in-level interface on its first play of an install; a
+  // player past level 1 has it, so it is no first-frame write here.
+  runtime_->prefs().set_int("video_watched", 0);
+  bot_.set_panel_visits(false);  // play only: no pauses in the measured frames
   scenes::register_game_scenes(world(), app::assets_dir());
   load_scene();
   events_.reserve(64);

@@ -203,7 +203,7 @@ void AutoplayBot::act_level(World& world, const LevelWatch& watch) {
   if (level_counted_scene_ != scene_id_) {
     level_counted_scene_ = scene_id_;
     ++levels_started_;
-    pause_visit_step_ = levels_started_ % kPauseVisitEvery == 1 ? 0 : -1;
+    pause_visit_step_ = panel_visits_ && levels_started_ % kPauseVisitEvery == 1 ? 0 : -1;
     pause_visit_at_ = world.time().time + kPauseVisitAfter;
   }
   if (pause_visit_step_ >= 0 && world.time().time >= pause_visit_at_) {

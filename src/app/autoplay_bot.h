@@ -23,6 +23,8 @@ class AutoplayBot {
   // Call before every frame: queues the finger for the next step.
   void act(platform::World& world, const LevelWatch& watch);
   int taps() const { return taps_; }
+  // Off: no look into the pause and settings panels (benchmarks measure play).
+  void set_panel_visits(bool on) { panel_visits_ = on; }
 
  private:
   // The parts of each scene (bot_boot.cpp, bot_menu.cpp; the level here).
@@ -59,6 +61,7 @@ class AutoplayBot {
   int levels_started_ = 0;
   int level_counted_scene_ = -1;
   int pause_visit_step_ = -1;  // next button of the visit; -1: none due
+  bool panel_visits_ = true;
   double pause_visit_at_ = 0;
   int taps_ = 0;
 };
