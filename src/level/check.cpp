@@ -1,10 +1,10 @@
 #include "level/check.h"
 
-#include "level/house_interstitial.h"
+#include "ads/custom_interstitial.h"
 
 void check::start() { anim = game_object().get_component<platform::Animator>(); }
 
 void check::update() {
-  if (house_interstitial_showing()) return;
+  if (Custom_Interstitial::custom_ins_started) return;
   if (platform::Animator* a = anim.get(); a && !a->enabled()) a->set_enabled(true);
 }

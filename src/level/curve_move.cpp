@@ -1,6 +1,6 @@
 #include "level/curve_move.h"
 
-#include "level/house_interstitial.h"
+#include "ads/custom_interstitial.h"
 
 using platform::Vec3;
 
@@ -33,7 +33,7 @@ void curveMove::on_enable() {
 
 void curveMove::update() {
   if (RateUsPanel && RateUsPanel->active_in_hierarchy()) return;
-  if (house_interstitial_showing()) return;
+  if (Custom_Interstitial::custom_ins_started) return;
   if (incrementStep >= 0.4f && !once) {
     once = true;
     for (auto& o : next_obj)

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "ads/banner_handler_script.h"
 #include "level/levels_info.h"
 #include "level/mob_enemy_controller.h"
 #include "level/move_in_forward_with_player.h"
 #include "platform/core/log.h"
 #include "state/ad_forward.h"
-#include "state/by_name.h"
 #include "state/game_data.h"
 #include "state/game_manager.h"
 #include "state/prefs.h"
@@ -43,9 +43,9 @@ void game_starter::start() {
 
 void game_starter::start_the_game() {
   if (once_called) return;
+  // The level takes the start panel's banner over: its poll stops.
   if (platform::GameObject* p = start_panel.get())
-    if (platform::Component* banner = component_by_type(*p, "BannerHandlerScript"))
-      set_bool_field(*banner, "CanDoCHeck", false);
+    if (auto* banner = p->get_component<BannerHandlerScript>()) banner->CanDoCHeck = false;
 
   once_called = true;
   if (platform::GameObject* p = start_panel.get()) p->set_active(false);

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "ads/banner_handler_script.h"
 #include "platform/core/log.h"
 #include "state/ad_forward.h"
-#include "state/by_name.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ platform::Routine loading_text::load_scene(std::string scene_name) {
     std::snprintf(percent, sizeof percent, "%d%%", static_cast<int>(pct));
     show(percent);
     if (p >= 0.75f) {
-      if (platform::Component* banner = component_by_type(game_object(), "BannerHandlerScript"))
-        set_bool_field(*banner, "CanDoCHeck", false);
+      if (auto* banner = game_object().get_component<BannerHandlerScript>()) banner->CanDoCHeck = false;
       Hide_Banner();
     }
     if (p < 0.8f) {

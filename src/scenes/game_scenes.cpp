@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ads/house_games.h"
 #include "platform/audio/clip_library.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
@@ -25,6 +26,7 @@ std::string scene_path(const std::string& assets_dir, const std::string& name) {
 }
 
 void register_game_scenes(platform::World& world, const std::string& assets_dir) {
+  set_house_assets_dir(assets_dir);  // the text and picture files scenes name
   for (const std::string& name : scene_names(assets_dir)) {
     std::string path = scene_path(assets_dir, name);
     world.register_scene(

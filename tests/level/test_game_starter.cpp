@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ads/banner_handler_script.h"
 #include "level/game_starter.h"
 #include "level/mob_enemy_controller.h"
 #include "level/move_in_forward_with_player.h"
@@ -13,13 +14,6 @@ class ActivationCounter : public Component {
   DM_COMPONENT(ActivationCounter)
   int enables = 0;
   void on_enable() override { ++enables; }
-};
-
-// Stands in for the start panel's banner handler.
-class BannerHandlerScript : public Component {
-  DM_COMPONENT_UNREGISTERED(BannerHandlerScript)
-  bool CanDoCHeck = true;
-  void reflect(Fields& f) override { f("CanDoCHeck", CanDoCHeck); }
 };
 
 struct StartScene : test::GameFixture {
@@ -40,7 +34,8 @@ struct StartScene : test::GameFixture {
       level = test::make_level(w, pieces, catalogue);
       start_panel = w.create_object("StartPanel");
       start_panel->set_active(false);
-      start_panel->add_component<BannerHandlerScript>();
+      // A panel that asks for a banner keeps its poll on until the level takes over.
+      start_panel->add_component<BannerHandlerScript>()->MyBannerOption = BANNEROPTION::ShowBanner;
       ingame_panel = w.create_object("IngamePanel");
       characters.clear();
       for (int i = 0; i < 4; ++i) {
@@ -106,6 +101,7 @@ TEST(GameStarter, StartShowsOnlyTheEquippedCharacterOnceAndRaisesTheGate) {
   s.prefs.set_int("weapon_sel_1", 3);
   s.build();
   s.frames(1);
+  ASSERT_TRUE(s.start_panel->get_component<BannerHandlerScript>()->CanDoCHeck) << "the panel polls while up";
   s.world.set_time_scale(0);
   s.world.call_method(s.starter, "start_the_game");
   EXPECT_TRUE(game_starter::CanStartGame);

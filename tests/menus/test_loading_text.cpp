@@ -3,20 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/banner_handler_script.h"
 #include "menus/loading_text.h"
 #include "menus/screen_fixture.h"
 
 using namespace platform;
 
 namespace {
-
-// Stands in for the banner handler of a panel.
-class BannerHandlerScript : public Component {
-  DM_COMPONENT_UNREGISTERED(BannerHandlerScript)
- public:
-  bool CanDoCHeck = true;
-  void reflect(Fields& f) override { f("CanDoCHeck", CanDoCHeck); }
-};
 
 // A scene "menu" holding the loading panel (inactive, as placed), and a
 // scene "main_menu" to go to.
@@ -38,7 +31,8 @@ struct LoadingScene : test::ScreenFixture {
       auto* loader = panel->add_component<loading_text>();
       loader->percentage_loaded = text;
       loader->loading_bar = bar;
-      if (with_banner_handler) panel->add_component<BannerHandlerScript>();
+      if (with_banner_handler)
+        panel->add_component<BannerHandlerScript>()->MyBannerOption = BANNEROPTION::ShowBanner;
     });
     world.register_scene("main_menu", [](World& w) { w.create_object("MenuRoot"); });
     world.load_scene_now("menu");
