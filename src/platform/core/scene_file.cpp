@@ -673,6 +673,10 @@ class Builder {
     for (const Node& n : doc_.templates) create(w, n, nullptr, true, made);
     for (const Node& n : doc_.objects) create(w, n, nullptr, false, made);
     for (auto& [node, obj] : made) apply(*node, *obj);
+    // An interface element is placed at its anchors when its fields are set;
+    // the flat form's world places win over that (parents first).
+    for (auto& [node, obj] : made)
+      if (node->world_space) place(*node, *obj);
   }
 
  private:
@@ -752,11 +756,22 @@ class Builder {
               std::vector<std::pair<const Node*, GameObject*>>& made) {
     GameObject* o = as_template && !parent ? w.create_template(n.name) : w.create_object(n.name, parent);
     o->set_tag(n.tag);
-    Transform& t = o->transform();
+    place(n, *o);
+    index_.bind(n.path, o);
+    if (!n.rect.is_null()) o->add_component_instance(find_component_type("RectElement")->make());
+    for (const CompSpec& c : n.comps) o->add_component_instance(find_component_type(c.type)->make());
+    made.push_back({&n, o});
+    for (const Node& c : n.children) create(w, c, o, as_template, made);
+    if (!n.active) o->set_active(false);
+  }
+
+  void place(const Node& n, GameObject& o) {
+    Transform& t = o.transform();
     if (n.world_space) {
       if (n.position) t.set_position(*n.position);
       if (n.rotation) t.set_euler_angles(*n.rotation);
       if (n.scale) {
+        GameObject* parent = o.parent();
         Vec3 s = *n.scale, ps = parent ? parent->transform().lossy_scale() : Vec3::one();
         t.set_local_scale({ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z});
       }
@@ -765,12 +780,6 @@ class Builder {
       if (n.rotation) t.set_local_euler_angles(*n.rotation);
       if (n.scale) t.set_local_scale(*n.scale);
     }
-    index_.bind(n.path, o);
-    if (!n.rect.is_null()) o->add_component_instance(find_component_type("RectElement")->make());
-    for (const CompSpec& c : n.comps) o->add_component_instance(find_component_type(c.type)->make());
-    made.push_back({&n, o});
-    for (const Node& c : n.children) create(w, c, o, as_template, made);
-    if (!n.active) o->set_active(false);
   }
 
   void apply(const Node& n, GameObject& o) {
