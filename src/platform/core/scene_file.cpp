@@ -398,8 +398,11 @@ void split_ref(const std::string& ref, std::string& path, std::string& type) {
 
 class FieldReader : public Fields {
  public:
-  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings)
-      : index_(index), build_(build), bindings_(bindings) {
+  // `assets` keeps what was resolved alive while the scene is checked and
+  // built, so an asset named by many components is made once.
+  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings,
+              std::vector<std::shared_ptr<void>>& assets)
+      : index_(index), build_(build), bindings_(bindings), assets_(assets) {
     stack_.push_back({&fields, 0, {}, ""});
   }
 
@@ -540,6 +543,7 @@ class FieldReader : public Fields {
     }
     out = resolve_asset(type, j->get<std::string>());
     if (!out) fault(n, "no asset \"" + j->get<std::string>() + "\"");
+    else assets_.push_back(out);
     return static_cast<bool>(out);
   }
   bool scene_data() const override { return true; }
@@ -670,6 +674,7 @@ class FieldReader : public Fields {
   const PathIndex& index_;
   bool build_;
   std::vector<PendingBinding>& bindings_;
+  std::vector<std::shared_ptr<void>>& assets_;
   std::vector<Ctx> stack_;
   std::string range_name_;
   FieldRange range_{0, 0};
@@ -752,7 +757,7 @@ class Builder {
           return;
         }
         auto scratch = t->make();
-        FieldReader r(c.fields, index_, false, bindings_);
+        FieldReader r(c.fields, index_, false, bindings_, assets_);
         scratch->reflect(r);
         r.finish();
         if (!r.error().empty()) {
@@ -774,7 +779,7 @@ class Builder {
     }
     auto scratch = t->make();
     json fields = rect_fields(n.rect);
-    FieldReader r(fields, index_, false, bindings_);
+    FieldReader r(fields, index_, false, bindings_, assets_);
     scratch->reflect(r);
     r.finish();
     if (!r.error().empty()) error_ = where(n) + ", rect: " + r.error();
@@ -846,7 +851,7 @@ class Builder {
     for (const CompSpec& c : n.comps) {
       Component* comp = o.components()[i++];
       std::vector<PendingBinding> ignored;
-      FieldReader r(c.fields, index_, true, ignored);
+      FieldReader r(c.fields, index_, true, ignored, assets_);
       comp->reflect(r);
       if (!c.enabled) comp->set_enabled(false);
     }
@@ -857,7 +862,7 @@ class Builder {
   void apply_rect(const json& rect, Component& element) {
     json fields = rect_fields(rect);
     std::vector<PendingBinding> ignored;
-    FieldReader r(fields, index_, true, ignored);
+    FieldReader r(fields, index_, true, ignored, assets_);
     element.reflect(r);
   }
 
@@ -865,6 +870,7 @@ class Builder {
   const Doc& doc_;
   PathIndex index_;
   std::vector<PendingBinding> bindings_;
+  std::vector<std::shared_ptr<void>> assets_;
   size_t first_binding_ = 0;
   std::string error_;
 };
