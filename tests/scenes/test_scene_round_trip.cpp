@@ -1,4 +1,4 @@
-// The scene reader and the two writers agree: scene "1" built from its file,
+// The scene reader and the two writers agree: a scene built from its file,
 // dumped (the --dump-scene form) and built again from the dump gives the same
 // dump; written in the authoring form and built again gives the same file.
 // Every scene is looked at inside its builder, before it wakes: woken
@@ -10,6 +10,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/scene_dump.h"
 #include "level/fixture.h"
@@ -75,33 +76,54 @@ bool near(const json& a, const json& b, const std::string& at, std::string& wher
   return false;
 }
 
-TEST(SceneRoundTrip, TheDumpOfSceneOneReadsBackToTheSameDump) {
-  const std::string path = scenes::scene_path(kAssets, scenes::kLevelScene);
+// Every scene file of the game, scene "1" first.
+class SceneRoundTrip : public ::testing::TestWithParam<std::string> {};
+
+std::vector<std::string> game_scenes() {
+  std::vector<std::string> names{scenes::kLevelScene};
+  for (const std::string& n : scenes::scene_names(kAssets))
+    if (n != scenes::kLevelScene) names.push_back(n);
+  return names;
+}
+
+TEST_P(SceneRoundTrip, TheDumpReadsBackToTheSameDump) {
+  const std::string path = scenes::scene_path(kAssets, GetParam());
   std::string error;
   json first = built([&](platform::World& w) { return platform::build_scene_file(w, path); }, dump_of, error);
   ASSERT_EQ(error, "");
-  ASSERT_GT(first["objects"].size(), 100u);
-  ASSERT_GT(first["templates"].size(), 3u);
+  ASSERT_FALSE(first["objects"].empty());
+  if (GetParam() == scenes::kLevelScene) {
+    EXPECT_GT(first["objects"].size(), 100u);
+    EXPECT_GT(first["templates"].size(), 3u) << "the path pieces and pool kinds";
+  }
 
   json second = built(
-      [&](platform::World& w) { return platform::build_scene(w, first, {"dump of scene 1", kAssets + "/scenes"}); },
+      [&](platform::World& w) { return platform::build_scene(w, first, {"dump of " + path, kAssets + "/scenes"}); },
       dump_of, error);
   ASSERT_EQ(error, "");
   std::string where;
   EXPECT_TRUE(near(first, second, "", where)) << where;
 }
 
-TEST(SceneRoundTrip, TheWrittenSceneOneBuildsToTheSameFile) {
-  const std::string path = scenes::scene_path(kAssets, scenes::kLevelScene);
-  auto write = [](platform::World& w) { return platform::write_scene(w, "1"); };
+TEST_P(SceneRoundTrip, TheWrittenSceneBuildsToTheSameFile) {
+  const std::string path = scenes::scene_path(kAssets, GetParam());
+  auto write = [&](platform::World& w) { return platform::write_scene(w, GetParam()); };
   std::string error;
   json first = built([&](platform::World& w) { return platform::build_scene_file(w, path); }, write, error);
   ASSERT_EQ(error, "");
   json second = built(
-      [&](platform::World& w) { return platform::build_scene(w, first, {"written scene 1", kAssets + "/scenes"}); },
+      [&](platform::World& w) { return platform::build_scene(w, first, {"written " + path, kAssets + "/scenes"}); },
       write, error);
   ASSERT_EQ(error, "");
   EXPECT_EQ(platform::scene_text(first), platform::scene_text(second));
 }
+
+INSTANTIATE_TEST_SUITE_P(GameScenes, SceneRoundTrip, ::testing::ValuesIn(game_scenes()),
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                           std::string n = "scene_" + p.param;
+                           for (char& c : n)
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
 
 }  // namespace
