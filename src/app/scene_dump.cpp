@@ -36,7 +36,8 @@ void collect_paths(const GameObject* o, const std::string& path, PathMap& out) {
     if (!c->destroyed()) collect_paths(c, path + "/" + segment(c, o->children()), out);
 }
 
-// Objects outside the dump (templates) are named as such.
+// Objects outside the dump are named as such (templates are in it, as
+// "template:Name/child").
 std::string path_of(const GameObject* o, const PathMap& paths) {
   auto it = paths.find(o);
   if (it != paths.end()) return it->second;
@@ -124,15 +125,23 @@ void dump_object(World& w, GameObject* o, const PathMap& paths, json& out) {
 }  // namespace
 
 json dump_scene(World& world) {
-  json objects = json::array();
-  std::vector<GameObject*> roots;
-  world.roots(roots);
+  json objects = json::array(), templates = json::array();
+  std::vector<GameObject*> roots, template_roots;
+  // Built roots, not only woken ones: a scene dumped from its builder (before
+  // it wakes) lists the same objects as one dumped while it runs.
+  world.built_roots(roots, false);
+  world.built_roots(template_roots, true);
   PathMap paths;
+  for (GameObject* r : template_roots) collect_paths(r, "template:" + segment(r, template_roots), paths);
   for (GameObject* r : roots) collect_paths(r, segment(r, roots), paths);
+  for (GameObject* r : template_roots) dump_object(world, r, paths, templates);
   for (GameObject* r : roots) dump_object(world, r, paths, objects);
   json root;
   root["scene"] = world.active_scene_name();
   root["frame"] = world.time().frame_count;
+  // The pool kinds and path pieces the scene refers to, in the same flat form,
+  // so a dump reads back as a scene.
+  root["templates"] = std::move(templates);
   root["objects"] = std::move(objects);
   return root;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The active scene as JSON: every object by path with its tag, activity,
-// world transform and components with their fields (references as paths).
+// world transform and components with their fields (references as paths),
+// and the templates the same way ("template:Name/child"). The scene reader
+// builds a dump again (platform::build_scene).
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -11,6 +11,6 @@ class DisableAfter : public platform::Component {
   void on_disable() override;
   void OffIt();
 
-  void reflect(platform::Fields& f) override { f("Timer", Timer); }
+  void reflect(platform::Fields& f) override { f("Timer", Timer, platform::FieldRange{0, 1e5}); }
   static void bind(platform::Methods& m) { m("OffIt", &DisableAfter::OffIt); }
 };

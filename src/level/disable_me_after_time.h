@@ -13,8 +13,8 @@ class DisableMeAfterTime : public platform::Component {
   void offMe();
 
   void reflect(platform::Fields& f) override {
-    f("MyPoolIndex", MyPoolIndex);
-    f("Timer", Timer);
+    f("MyPoolIndex", MyPoolIndex, platform::FieldRange{0, 255});
+    f("Timer", Timer, platform::FieldRange{0, 1e5});
   }
   static void bind(platform::Methods& m) { m("offMe", &DisableMeAfterTime::offMe); }
 };

@@ -16,8 +16,8 @@ class enemy_bullet_mover : public platform::Component {
 
   void reflect(platform::Fields& f) override {
     f("damage", damage);
-    f("speed", speed);
-    f("Removaltime", Removaltime);
+    f("speed", speed, platform::FieldRange{0, 1e4});
+    f("Removaltime", Removaltime, platform::FieldRange{0, 1e4});
   }
 
  private:

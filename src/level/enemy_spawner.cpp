@@ -77,7 +77,7 @@ void EnemySpawner::release() {
 
 void EnemySpawner::reflect(platform::Fields& f) {
   f("SpawnPose", SpawnPose);
-  f("SpawnRate", SpawnRate);
+  f("SpawnRate", SpawnRate, platform::FieldRange{0, 1e4});
   f("NextSpawn", NextSpawn);
   f("MySpawnClip", MySpawnClip);
   f("player", player);

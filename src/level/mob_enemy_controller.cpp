@@ -71,7 +71,7 @@ void MobEnemyController::reflect(platform::Fields& f) {
   f("MovementTarget", MovementTarget);
   f("TargetPlayer", TargetPlayer);
   f("ads_obj", ads_obj);
-  f("Speed", Speed);
+  f("Speed", Speed, platform::FieldRange{0, 1000});
   f("MyDeathClip", MyDeathClip);
 }
 

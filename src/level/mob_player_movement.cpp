@@ -120,7 +120,7 @@ void MobPlayerMovement::reflect(platform::Fields& f) {
   f("LevelScript", LevelScript);
   f("inputDirection", inputDirection);
   f("rb", rb);
-  f("walkSpeed", walkSpeed);
+  f("walkSpeed", walkSpeed, platform::FieldRange{0, 1000});
   f("levelCompletePanel", levelCompletePanel);
   f("LevelfailPanel", LevelfailPanel);
   f("MyFirstUpgrade", MyFirstUpgrade);

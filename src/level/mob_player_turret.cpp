@@ -28,7 +28,7 @@ void MobPlayerTurret::fire() {
 
 void MobPlayerTurret::reflect(platform::Fields& f) {
   f("ShootPose", ShootPose);
-  f("RateFire", RateFire);
+  f("RateFire", RateFire, platform::FieldRange{0, 1e4});
   f("NextFire", NextFire);
   f("Bullet", Bullet);
   f("MuzzlePartiical", MuzzlePartiical);

@@ -7,7 +7,7 @@
 struct MiddlePathHurdleinfo {
   float PercentageOfHurdlesToOn = 50;  // 0..100 of the piece's hurdles
 
-  void reflect(platform::Fields& f) { f("PercentageOfHurdlesToOn", PercentageOfHurdlesToOn); }
+  void reflect(platform::Fields& f) { f("PercentageOfHurdlesToOn", PercentageOfHurdlesToOn, platform::FieldRange{0, 100}); }
 };
 
 struct MyLevelInfo {
@@ -17,6 +17,6 @@ struct MyLevelInfo {
 
   void reflect(platform::Fields& f) {
     f("NumberOfMiddlePathsToSpawn", NumberOfMiddlePathsToSpawn);
-    f("MyEnemySpeed", MyEnemySpeed);
+    f("MyEnemySpeed", MyEnemySpeed, platform::FieldRange{0, 1000});
   }
 };

@@ -104,7 +104,7 @@ void PathGenerator::reflect(platform::Fields& f) {
   f("MyPlayerSpawnPoint", MyPlayerSpawnPoint);
   f("MyLookAtObj", MyLookAtObj);
   f("MyPath", MyPath);
-  f("LengthOfMyStartingObj", LengthOfMyStartingObj);
-  f("LengthOfMyMiddleObj", LengthOfMyMiddleObj);
+  f("LengthOfMyStartingObj", LengthOfMyStartingObj, platform::FieldRange{-1000, 1000});
+  f("LengthOfMyMiddleObj", LengthOfMyMiddleObj, platform::FieldRange{-1000, 1000});
   f("HurdleNumberOn", HurdleNumberOn);
 }

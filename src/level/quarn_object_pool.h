@@ -26,7 +26,7 @@ struct MultiDimensionalPool {
   void reflect(platform::Fields& f) {
     f("template", template_);
     f("template2", template2);
-    f("poolSize", poolSize);
+    f("poolSize", poolSize, platform::FieldRange{0, 10000});
     f("nextActive", nextActive);
     f("pooledObjs", pooledObjs);
   }

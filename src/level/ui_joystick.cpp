@@ -83,8 +83,8 @@ void UIJoystick::send(Vec2 offset) {
 
 void UIJoystick::reflect(platform::Fields& f) {
   f("handle", handle);
-  f("radius", radius);
-  f("autoReturnSpeed", autoReturnSpeed);
+  f("radius", radius, platform::FieldRange{0, 1e4});
+  f("autoReturnSpeed", autoReturnSpeed, platform::FieldRange{0, 1e4});
   f("returnToStartPos", returnToStartPos);
   f("parentRect", parentRect);
   f("inputmanager", inputmanager);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "platform/core/scene_file.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class SceneDump : public ::testing::Test {
     ASSERT_FALSE(dump_.is_discarded()) << "not JSON:\n" << text_.substr(0, 500);
     ASSERT_TRUE(dump_["objects"].is_array());
     for (json& o : dump_["objects"]) by_path_[o.value("path", "")].push_back(&o);
+    for (json& o : dump_["templates"]) by_path_[o.value("path", "")].push_back(&o);
   }
 
   // The first object with this path; fails the test when there is none. A
@@ -152,6 +154,15 @@ TEST_F(SceneDump, ReferencesAreWrittenAsPaths) {
   for (json& o : dump_["objects"])
     for (json& c : o["components"]) walk(c["fields"]);
   EXPECT_GT(component_refs, 0);
+}
+
+// The templates are in the dump too, so every reference resolves and the
+// dump of a running level reads back as a scene.
+TEST_F(SceneDump, ReadsBackAsAScene) {
+  ASSERT_TRUE(dump_["templates"].is_array());
+  object("template:Enemy");
+  object("template:MiddlePiece");
+  EXPECT_EQ(platform::check_scene(dump_, {"dump", std::string(DROVENMARK_SOURCE_DIR) + "/assets/scenes"}), "");
 }
 
 }  // namespace

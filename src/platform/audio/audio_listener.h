@@ -12,7 +12,7 @@ class AudioListener : public Component {
 
   void on_enable() override;
   void on_disable() override;
-  void reflect(Fields& f) override { f("volume", volume); }
+  void reflect(Fields& f) override { f("volume", volume, FieldRange{0, 1}); }
 };
 
 }  // namespace platform

@@ -65,7 +65,7 @@ void AudioSource::on_destroy() { stop(); }
 
 void AudioSource::reflect(Fields& f) {
   f("clip", clip);
-  f("volume", volume);
+  f("volume", volume, FieldRange{0, 1});
   f("mute", mute);
   f("loop", loop);
   f("play_on_awake", play_on_awake);

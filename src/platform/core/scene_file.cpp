@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -22,6 +23,9 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxPrefabDepth = 8;
+// Transforms a level can hold (see scene_file.h).
+constexpr float kMaxPosition = 1e6f;
+constexpr float kMaxScale = 1e4f;
 
 nlohmann::json rect_fields(const nlohmann::json& rect) {
   nlohmann::json fields = nlohmann::json::object();
@@ -46,7 +50,8 @@ struct Node {
   json rect;  // null: no rectangle given here
   std::vector<CompSpec> comps;
   std::vector<Node> children;
-  std::string path;  // "Canvas/Panel", "template:Enemy/Body"
+  std::string path;    // "Canvas/Panel", "template:Enemy/Body"
+  std::string origin;  // the prefab file it came from, for messages
 };
 
 struct Doc {
@@ -61,6 +66,16 @@ struct Fault {
 std::string describe(const json& j) {
   std::string s = j.dump();
   return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+// Whole numbers in full, others to a float's digits ("-0.2", not "-0.200000003").
+std::string number_text(double v) {
+  std::ostringstream s;
+  if (v == std::floor(v) && std::fabs(v) < 1e15)
+    s << static_cast<long long>(v);
+  else
+    s << std::setprecision(7) << v;
+  return s.str();
 }
 
 bool read_vec(const json& j, float* out, size_t n) {
@@ -219,7 +234,9 @@ class Parser {
 
   bool node(const json& j, Node& n, const std::string& where, const std::string& dir, int depth) {
     if (!j.is_object()) return fail("in '" + where + "': an object entry is not a JSON object");
-    std::string here = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "?";
+    std::string here = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
+                       : j.contains("prefab")                        ? "(prefab)"
+                                                                     : "?";
     std::string at = where.empty() || where == "template:" ? where + here : where + "/" + here;
     auto bad = [&](const std::string& what) { return fail("object '" + at + "': " + what); };
 
@@ -235,6 +252,7 @@ class Parser {
       if (!err.empty()) return bad("prefab: " + err);
       const json& root = pj.is_object() && pj.contains("object") ? pj["object"] : pj;
       Parser sub(SceneSource{src_.name + " (prefab " + file + ")", dir});
+      sub.origin_ = file;
       if (!sub.node(root, n, where, dir, depth + 1)) return fail(sub.error_.substr(sub.error_.find(": ") + 2));
       // Overrides on the included copy.
       if (j.contains("set")) {
@@ -279,6 +297,10 @@ class Parser {
       } else if (k == "position" || k == "rotation" || k == "scale") {
         auto vec = vec3_of(v);
         if (!vec) return bad("\"" + k + "\" is not three finite numbers: " + describe(v));
+        const float limit = k == "position" ? kMaxPosition : k == "scale" ? kMaxScale : 0;
+        if (limit > 0 && (std::fabs(vec->x) > limit || std::fabs(vec->y) > limit || std::fabs(vec->z) > limit)) {
+          return bad("\"" + k + "\" " + describe(v) + " goes beyond " + number_text(limit));
+        }
         (k == "position" ? n.position : k == "rotation" ? n.rotation : n.scale) = vec;
       } else if (k == "rect") {
         if (!v.is_object()) return bad("\"rect\" is not an object");
@@ -310,10 +332,12 @@ class Parser {
       }
     }
     if (n.name.empty()) return fail("in '" + where + "': an object has no \"name\"");
+    if (n.origin.empty()) n.origin = origin_;
     return true;
   }
 
   const SceneSource& src_;
+  std::string origin_;  // the prefab being read, if any
   std::string error_;
 };
 
@@ -374,8 +398,11 @@ void split_ref(const std::string& ref, std::string& path, std::string& type) {
 
 class FieldReader : public Fields {
  public:
-  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings)
-      : index_(index), build_(build), bindings_(bindings) {
+  // `assets` keeps what was resolved alive while the scene is checked and
+  // built, so an asset named by many components is made once.
+  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings,
+              std::vector<std::shared_ptr<void>>& assets)
+      : index_(index), build_(build), bindings_(bindings), assets_(assets) {
     stack_.push_back({&fields, 0, {}, ""});
   }
 
@@ -516,6 +543,7 @@ class FieldReader : public Fields {
     }
     out = resolve_asset(type, j->get<std::string>());
     if (!out) fault(n, "no asset \"" + j->get<std::string>() + "\"");
+    else assets_.push_back(out);
     return static_cast<bool>(out);
   }
   bool scene_data() const override { return true; }
@@ -617,21 +645,23 @@ class FieldReader : public Fields {
   }
   bool in_range(std::string_view n, double v) {
     if (range_name_ != n || (v >= range_.min && v <= range_.max)) return true;
-    std::ostringstream s;
-    s << v << " is outside " << range_.min << " .. " << range_.max;
-    fault(n, s.str());
+    fault(n, number_text(v) + " is outside " + number_text(range_.min) + " .. " + number_text(range_.max));
     return false;
   }
+  // "objRegistry[0].poolSize": a list's elements carry the list's name, so
+  // an element shows as its index only. An array's index has moved past the
+  // element being read.
   std::string field_path(std::string_view n) const {
     std::string p;
+    auto index = [](const Ctx& c) { return "[" + std::to_string(c.index > 0 ? c.index - 1 : 0) + "]"; };
     for (size_t i = 1; i < stack_.size(); ++i) {
       const Ctx& c = stack_[i];
-      if (!p.empty()) p += ".";
-      p += c.name;
-      if (c.node && c.node->is_array()) p += "[" + std::to_string(c.index) + "]";
+      const bool element = stack_[i - 1].node && stack_[i - 1].node->is_array();
+      if (!element) p += (p.empty() ? "" : ".") + c.name;
+      if (c.node && c.node->is_array() && i + 1 < stack_.size()) p += index(c);
     }
     const Ctx& top = stack_.back();
-    if (top.node && top.node->is_array()) return p;
+    if (top.node && top.node->is_array()) return p + (stack_.size() > 1 ? index(top) : "");
     return p.empty() ? std::string(n) : p + "." + std::string(n);
   }
   void wrong(std::string_view n, const std::string& wanted, const json& got) {
@@ -644,6 +674,7 @@ class FieldReader : public Fields {
   const PathIndex& index_;
   bool build_;
   std::vector<PendingBinding>& bindings_;
+  std::vector<std::shared_ptr<void>>& assets_;
   std::vector<Ctx> stack_;
   std::string range_name_;
   FieldRange range_{0, 0};
@@ -651,6 +682,12 @@ class FieldReader : public Fields {
 };
 
 // ---------------------------------------------------------------- check and build
+
+std::string with_article(ArgKind k) {
+  if (k == ArgKind::None) return "no argument";
+  std::string name = to_string(k);
+  return (name[0] == 'i' || name[0] == 'o' ? "an " : "a ") + name;
+}
 
 class Builder {
  public:
@@ -660,6 +697,9 @@ class Builder {
   }
 
   std::string check() {
+    solid_scales(doc_.templates);
+    solid_scales(doc_.objects);
+    if (!error_.empty()) return error_;
     walk_check(doc_.templates);
     walk_check(doc_.objects);
     if (!error_.empty()) return error_;
@@ -673,11 +713,36 @@ class Builder {
     for (const Node& n : doc_.templates) create(w, n, nullptr, true, made);
     for (const Node& n : doc_.objects) create(w, n, nullptr, false, made);
     for (auto& [node, obj] : made) apply(*node, *obj);
+    // An interface element is placed at its anchors when its fields are set;
+    // the flat form's world places win over that (parents first).
+    for (auto& [node, obj] : made)
+      if (node->world_space) place(*node, *obj);
   }
 
  private:
   std::string where(const Node& n, const std::string& type = {}) const {
-    return src_.name + ": object '" + n.path + "'" + (type.empty() ? "" : ", component " + type);
+    return src_.name + (n.origin.empty() ? "" : " (prefab " + n.origin + ")") + ": object '" + n.path + "'" +
+           (type.empty() ? "" : ", component " + type);
+  }
+
+  // A collider or a navigation surface on an object, or below it, needs a
+  // positive scale on it in every axis: a flat or mirrored box breaks
+  // contacts and the navigation mesh. True when the nodes hold one.
+  bool solid_scales(const std::vector<Node>& nodes) {
+    bool any = false;
+    for (const Node& n : nodes) {
+      bool solid = solid_scales(n.children);
+      for (const CompSpec& c : n.comps)
+        solid |= c.type == "NavigationSurface" ||
+                 (c.type.size() > 8 && c.type.compare(c.type.size() - 8, 8, "Collider") == 0);
+      if (solid && n.scale && !(n.scale->x > 0 && n.scale->y > 0 && n.scale->z > 0) && error_.empty()) {
+        error_ = where(n) + ": \"scale\" [" + number_text(n.scale->x) + ", " + number_text(n.scale->y) + ", " +
+                 number_text(n.scale->z) +
+                 "] must be positive in every axis on an object with a collider or navigation surface on it or below it";
+      }
+      any |= solid;
+    }
+    return any;
   }
 
   void walk_check(const std::vector<Node>& nodes) {
@@ -692,7 +757,7 @@ class Builder {
           return;
         }
         auto scratch = t->make();
-        FieldReader r(c.fields, index_, false, bindings_);
+        FieldReader r(c.fields, index_, false, bindings_, assets_);
         scratch->reflect(r);
         r.finish();
         if (!r.error().empty()) {
@@ -714,7 +779,7 @@ class Builder {
     }
     auto scratch = t->make();
     json fields = rect_fields(n.rect);
-    FieldReader r(fields, index_, false, bindings_);
+    FieldReader r(fields, index_, false, bindings_, assets_);
     scratch->reflect(r);
     r.finish();
     if (!r.error().empty()) error_ = where(n) + ", rect: " + r.error();
@@ -728,11 +793,13 @@ class Builder {
         return;
       }
       bool found = false, accepted = false;
+      ArgKind wanted = ArgKind::None;
       for (const CompSpec& c : target->comps) {
         const Component* p = prototype(c.type);
         const MethodEntry* m = p ? p->methods().find(b.method, b.argument) : nullptr;
         if (!m) continue;
         found = true;
+        wanted = m->arg;
         accepted |= b.pass_value || m->accepts(b.argument);
       }
       if (!found && b.method == SceneBinding::kSetActive && b.argument.kind == ArgKind::Bool) continue;
@@ -741,8 +808,8 @@ class Builder {
         return;
       }
       if (!accepted) {
-        error_ = b.where + ": method \"" + b.method + "\" of \"" + b.target + "\" does not take a " +
-                 to_string(b.argument.kind) + " argument";
+        error_ = b.where + ": method \"" + b.method + "\" of \"" + b.target + "\" takes " + with_article(wanted) +
+                 ", not " + with_article(b.argument.kind);
         return;
       }
     }
@@ -752,19 +819,7 @@ class Builder {
               std::vector<std::pair<const Node*, GameObject*>>& made) {
     GameObject* o = as_template && !parent ? w.create_template(n.name) : w.create_object(n.name, parent);
     o->set_tag(n.tag);
-    Transform& t = o->transform();
-    if (n.world_space) {
-      if (n.position) t.set_position(*n.position);
-      if (n.rotation) t.set_euler_angles(*n.rotation);
-      if (n.scale) {
-        Vec3 s = *n.scale, ps = parent ? parent->transform().lossy_scale() : Vec3::one();
-        t.set_local_scale({ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z});
-      }
-    } else {
-      if (n.position) t.set_local_position(*n.position);
-      if (n.rotation) t.set_local_euler_angles(*n.rotation);
-      if (n.scale) t.set_local_scale(*n.scale);
-    }
+    place(n, *o);
     index_.bind(n.path, o);
     if (!n.rect.is_null()) o->add_component_instance(find_component_type("RectElement")->make());
     for (const CompSpec& c : n.comps) o->add_component_instance(find_component_type(c.type)->make());
@@ -773,13 +828,30 @@ class Builder {
     if (!n.active) o->set_active(false);
   }
 
+  void place(const Node& n, GameObject& o) {
+    Transform& t = o.transform();
+    if (n.world_space) {
+      if (n.position) t.set_position(*n.position);
+      if (n.rotation) t.set_euler_angles(*n.rotation);
+      if (n.scale) {
+        GameObject* parent = o.parent();
+        Vec3 s = *n.scale, ps = parent ? parent->transform().lossy_scale() : Vec3::one();
+        t.set_local_scale({ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z});
+      }
+    } else {
+      if (n.position) t.set_local_position(*n.position);
+      if (n.rotation) t.set_local_euler_angles(*n.rotation);
+      if (n.scale) t.set_local_scale(*n.scale);
+    }
+  }
+
   void apply(const Node& n, GameObject& o) {
     size_t i = 0;
     if (!n.rect.is_null()) apply_rect(n.rect, *o.components()[i++]);
     for (const CompSpec& c : n.comps) {
       Component* comp = o.components()[i++];
       std::vector<PendingBinding> ignored;
-      FieldReader r(c.fields, index_, true, ignored);
+      FieldReader r(c.fields, index_, true, ignored, assets_);
       comp->reflect(r);
       if (!c.enabled) comp->set_enabled(false);
     }
@@ -790,7 +862,7 @@ class Builder {
   void apply_rect(const json& rect, Component& element) {
     json fields = rect_fields(rect);
     std::vector<PendingBinding> ignored;
-    FieldReader r(fields, index_, true, ignored);
+    FieldReader r(fields, index_, true, ignored, assets_);
     element.reflect(r);
   }
 
@@ -798,8 +870,156 @@ class Builder {
   const Doc& doc_;
   PathIndex index_;
   std::vector<PendingBinding> bindings_;
+  std::vector<std::shared_ptr<void>> assets_;
   size_t first_binding_ = 0;
   std::string error_;
+};
+
+}  // namespace
+
+namespace {
+
+// Builds the document like json::parse, and on a fault says where it is: the
+// line and column, and the scene object, component and field around it as
+// far as they were read (a name and a type usually come first), so a number
+// too large for a double ("1e999") is reported at its field.
+class TracingParser : public nlohmann::json_sax<json> {
+ public:
+  explicit TracingParser(json& out) : root_(out) {}
+  const std::string& fault() const { return fault_; }
+  // Where the fault is, once the text is known.
+  std::string where(const std::string& text) const {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < fault_at_ && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
+  std::string context() const { return context_; }
+  // False: the text parses but holds a number no double can hold.
+  bool syntax_fault() const { return finite_; }
+
+  bool null() override { return put(json(nullptr)); }
+  bool boolean(bool v) override { return put(json(v)); }
+  bool number_integer(number_integer_t v) override { return put(json(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return put(json(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return put(json(v)); }
+  bool string(string_t& v) override {
+    if (!stack_.empty() && stack_.back().value->is_object()) {
+      Level& l = stack_.back();
+      if (l.key == "name" || (l.key == "prefab" && l.name.empty())) l.name = v;
+      if (l.key == "type") l.type = v;
+    }
+    return put(json(v));
+  }
+  bool binary(binary_t& v) override { return put(json(v)); }
+  bool start_object(std::size_t) override { return open(json::object()); }
+  bool key(string_t& k) override {
+    stack_.back().key = k;
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(json::array()); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception& ex) override {
+    fault_at_ = position > 0 ? position - 1 : 0;
+    if (ex.id == 406) {  // a number too large for a double
+      finite_ = false;
+      fault_ = last_token + " is not a finite number";
+      context_ = describe_context();
+      return false;
+    }
+    fault_ = ex.what();
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
+    if (auto b = fault_.find("] "); fault_.rfind("[json.exception", 0) == 0 && b != std::string::npos)
+      fault_ = fault_.substr(b + 2);
+    if (auto c = fault_.find(": "); fault_.rfind("parse error at", 0) == 0 && c != std::string::npos)
+      fault_ = fault_.substr(c + 2);
+    context_ = describe_context();
+    return false;
+  }
+
+ private:
+  struct Level {
+    json* value;
+    std::string in;    // the key this container sits under (an array's elements share it)
+    std::string key;   // objects: the key being read
+    std::string name, type;
+  };
+
+  json* slot() {
+    if (stack_.empty()) return &root_;
+    Level& l = stack_.back();
+    if (l.value->is_array()) {
+      l.value->push_back(nullptr);
+      return &l.value->back();
+    }
+    return &(*l.value)[l.key];
+  }
+  bool put(json v) {
+    *slot() = std::move(v);
+    return true;
+  }
+  bool open(json v) {
+    std::string in = stack_.empty() ? "" : stack_.back().value->is_array() ? stack_.back().in : stack_.back().key;
+    json* at = slot();
+    *at = std::move(v);
+    stack_.push_back({at, std::move(in), {}, {}, {}});
+    return true;
+  }
+  bool close() {
+    stack_.pop_back();
+    return true;
+  }
+
+  std::string describe_context() const {
+    std::string object, component, field;
+    for (size_t i = 0; i < stack_.size(); ++i) {
+      const Level& l = stack_[i];
+      const bool element = i > 0 && stack_[i - 1].value->is_array();
+      if (l.value->is_object() && element && (l.in == "objects" || l.in == "children" || l.in == "templates")) {
+        std::string name = l.name.empty() ? "?" : l.name;
+        object = object.empty() ? (l.in == "templates" ? "template:" + name : name) : object + "/" + name;
+        component.clear();
+        field.clear();
+        continue;
+      }
+      if (l.value->is_object() && element && l.in == "components") {
+        component = l.type.empty() ? "?" : l.type;
+        field.clear();
+        continue;
+      }
+      if (i == 0) continue;
+      const Level& up = stack_[i - 1];
+      if (up.value->is_array()) {
+        field += "[" + std::to_string(up.value->size() - 1) + "]";
+      } else if (!(up.key == "objects" || up.key == "children" || up.key == "templates" || up.key == "components")) {
+        field += (field.empty() ? "" : ".") + up.key;
+      }
+    }
+    if (!stack_.empty()) {
+      const Level& top = stack_.back();
+      if (top.value->is_object() && !top.key.empty() && top.key != "objects" && top.key != "children" &&
+          top.key != "templates" && top.key != "components")
+        field += (field.empty() ? "" : ".") + top.key;
+    }
+    std::string out;
+    if (!object.empty()) out += "object '" + object + "'";
+    if (!component.empty()) out += (out.empty() ? "" : ", ") + std::string("component ") + component;
+    if (!field.empty()) out += (out.empty() ? "" : ", ") + std::string("field '") + field + "'";
+    return out;
+  }
+
+  json& root_;
+  std::vector<Level> stack_;
+  std::string fault_, context_;
+  size_t fault_at_ = 0;
+  bool finite_ = true;
 };
 
 }  // namespace
@@ -809,8 +1029,18 @@ std::string read_scene_file(const std::string& path, json& out) {
   if (!in) return path + ": cannot be read";
   std::stringstream ss;
   ss << in.rdbuf();
-  out = json::parse(ss.str(), nullptr, false);
-  if (out.is_discarded()) return path + ": not valid JSON";
+  const std::string text = ss.str();
+  out = json();
+  TracingParser parser(out);
+  if (!json::sax_parse(text, &parser)) {
+    out = json();
+    std::string context = parser.context();
+    std::string head = path + ": " + (context.empty() ? "" : context + ": ");
+    if (!parser.syntax_fault()) return head + parser.fault() + " (" + parser.where(text) + ")";
+    // Where the text stops making sense is only near the last field read.
+    return path + ": not valid JSON at " + parser.where(text) + (context.empty() ? "" : " (near " + context + ")") +
+           ": " + parser.fault();
+  }
   return {};
 }
 

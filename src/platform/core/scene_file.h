@@ -18,10 +18,19 @@
 // object; an asset is its name; a binding is {"target", "method", "argument"}.
 // The scene dump's flat form (objects with "path" and world transforms) reads too.
 //
-// Everything is checked before anything is built: unknown component types and
-// fields, values of the wrong kind or out of range, references that name
-// nothing, bindings to methods the target lacks. The first fault comes back as
-// one message naming the file, the object and the field.
+// Everything is checked before anything is built: JSON that does not parse
+// (with its line, column and, as far as read, object and field), unknown keys,
+// component types and fields, values of the wrong kind, numbers that are not
+// finite or outside the range their field gives (FieldRange in reflect.h),
+// references that name nothing, bindings to methods the target lacks or with
+// an argument it does not take, prefabs that are missing or not below the
+// scene folder. Transforms: every "position" within 1e6 and every "scale"
+// within 1e4 of zero in each axis; an object with a collider (a component
+// type ending in "Collider") or a NavigationSurface on it or anywhere below it
+// needs a positive "scale" in every axis (a flat or mirrored box breaks
+// contacts and the navigation mesh; elsewhere, a zero scale hides an element).
+// The first fault comes back as one message naming the file, the object and
+// the field.
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -86,6 +86,13 @@ class Writer : public Fields {
       case ArgKind::Int: j["argument"] = b.argument.i; break;
       case ArgKind::Float: j["argument"] = exact(b.argument.f); break;
       case ArgKind::String: j["argument"] = b.argument.s; break;
+      case ArgKind::Object: {
+        // An object argument has no short form: the binding's own fields.
+        Handle o = b.argument.o.handle();
+        j["argument_kind"] = static_cast<int>(ArgKind::Object);
+        j["argument_object"] = ref_text(o, true);
+        break;
+      }
       default: break;
     }
     if (b.pass_value) j["pass_value"] = true;

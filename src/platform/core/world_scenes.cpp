@@ -47,7 +47,8 @@ bool World::switch_scene(const std::string& name) {
     // Asked while the running scene is whole: a scene that cannot be built
     // must not leave the game with none.
     if (std::string error = check(); !error.empty()) {
-      log_error("Scene \"" + name + "\" cannot be built: " + error + "; staying in \"" + active_scene_ + "\"");
+      log_error("Scene \"" + name + "\" cannot be built: " + error +
+                (active_scene_.empty() ? std::string() : "; staying in \"" + active_scene_ + "\""));
       return false;
     }
   }

@@ -203,11 +203,11 @@ void NavigationAgent::on_disable() {
 }
 
 void NavigationAgent::reflect(Fields& f) {
-  f("speed", speed);
-  f("acceleration", acceleration);
-  f("radius", radius);
-  f("height", height);
-  f("stopping_distance", stopping_distance);
+  f("speed", speed, FieldRange{0, 1000});
+  f("acceleration", acceleration, FieldRange{0, 1e5});
+  f("radius", radius, FieldRange{0, 100});
+  f("height", height, FieldRange{0, 1000});
+  f("stopping_distance", stopping_distance, FieldRange{0, 1e4});
   f("update_rotation", update_rotation);
   f("avoidance", avoidance);
 }

@@ -82,14 +82,14 @@ void NavigationSurface::on_disable() {
 void NavigationSurface::on_destroy() { clear(); }
 
 void NavigationSurface::reflect(Fields& f) {
-  f("agent_radius", agent_radius);
-  f("agent_height", agent_height);
-  f("max_climb", max_climb);
-  f("max_slope", max_slope);
-  f("cell_size", cell_size);
-  f("cell_height", cell_height);
-  f("tile_size", tile_size);
-  f("max_agents", max_agents);
+  f("agent_radius", agent_radius, FieldRange{0, 100});
+  f("agent_height", agent_height, FieldRange{0.01, 1000});
+  f("max_climb", max_climb, FieldRange{0, 1000});
+  f("max_slope", max_slope, FieldRange{0, 90});
+  f("cell_size", cell_size, FieldRange{0.01, 100});
+  f("cell_height", cell_height, FieldRange{0.01, 100});
+  f("tile_size", tile_size, FieldRange{4, 4096});
+  f("max_agents", max_agents, FieldRange{1, 10000});
 }
 
 void NavigationSurface::bind(Methods& m) {

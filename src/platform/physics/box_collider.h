@@ -18,8 +18,8 @@ class BoxCollider : public Collider {
   uint64_t settings_digest() const override;
 
   void reflect(Fields& f) override {
-    f("center", center);
-    f("size", size);
+    f("center", center, FieldRange{-1e6, 1e6});
+    f("size", size, FieldRange{0, 1e5});
     f("is_trigger", is_trigger);
   }
 

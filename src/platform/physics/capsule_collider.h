@@ -20,10 +20,10 @@ class CapsuleCollider : public Collider {
   uint64_t settings_digest() const override;
 
   void reflect(Fields& f) override {
-    f("center", center);
-    f("radius", radius);
-    f("height", height);
-    f("direction", direction);
+    f("center", center, FieldRange{-1e6, 1e6});
+    f("radius", radius, FieldRange{0, 1e4});
+    f("height", height, FieldRange{0, 1e4});
+    f("direction", direction, FieldRange{0, 2});
     f("is_trigger", is_trigger);
   }
 

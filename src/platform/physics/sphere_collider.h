@@ -14,8 +14,8 @@ class SphereCollider : public Collider {
   uint64_t settings_digest() const override;
 
   void reflect(Fields& f) override {
-    f("center", center);
-    f("radius", radius);
+    f("center", center, FieldRange{-1e6, 1e6});
+    f("radius", radius, FieldRange{0, 1e4});
     f("is_trigger", is_trigger);
   }
 

@@ -32,12 +32,12 @@ CameraView Camera::view() const {
 }
 
 void Camera::reflect(Fields& f) {
-  f("field_of_view", field_of_view);
-  f("near_clip", near_clip);
-  f("far_clip", far_clip);
+  f("field_of_view", field_of_view, FieldRange{1, 179});
+  f("near_clip", near_clip, FieldRange{1e-4, 1e6});
+  f("far_clip", far_clip, FieldRange{1e-3, 1e7});
   f("clear_color", clear_color);
   f("orthographic", orthographic);
-  f("orthographic_size", orthographic_size);
+  f("orthographic_size", orthographic_size, FieldRange{1e-4, 1e6});
   f("depth", depth);
 }
 

@@ -29,9 +29,9 @@ void CameraFollow::follow(float dt) {
 
 void CameraFollow::reflect(Fields& f) {
   f("target", target);
-  f("offset", offset);
-  f("look_offset", look_offset);
-  f("follow_speed", follow_speed);
+  f("offset", offset, FieldRange{-1e4, 1e4});
+  f("look_offset", look_offset, FieldRange{-1e4, 1e4});
+  f("follow_speed", follow_speed, FieldRange{0, 1e4});
   f("snap_on_start", snap_on_start);
 }
 

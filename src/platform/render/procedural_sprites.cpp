@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/assets.h"
 
@@ -31,7 +32,8 @@ bool number(std::string_view s, int& out, int lo, int hi) {
 }
 }  // namespace
 
-std::shared_ptr<Sprite> procedural_sprite(std::string_view name) {
+namespace {
+std::shared_ptr<Sprite> draw_sprite(std::string_view name) {
   // The joystick's two, by their plain names.
   if (name == "disc") return disc_sprite(96);
   if (name == "ring") return disc_sprite(128, 10);
@@ -47,6 +49,25 @@ std::shared_ptr<Sprite> procedural_sprite(std::string_view name) {
       return disc_sprite(size, static_cast<float>(width));
   }
   return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Sprite> procedural_sprite(std::string_view name) {
+  // One sprite per name while any image holds it: a panel of fifty round
+  // buttons shares one texture instead of drawing fifty.
+  static std::unordered_map<std::string, std::weak_ptr<Sprite>> drawn;
+  std::string key(name);
+  if (auto it = drawn.find(key); it != drawn.end())
+    if (auto alive = it->second.lock()) return alive;
+  std::shared_ptr<Sprite> s = draw_sprite(name);
+  if (!s) return nullptr;
+  // Named as asked, so a scene written out names the same size again.
+  s->name = key;
+  if (s->texture) s->texture->name = key;
+  if (drawn.size() > 64)
+    std::erase_if(drawn, [](const auto& e) { return e.second.expired(); });
+  drawn[key] = s;
+  return s;
 }
 
 namespace {

@@ -61,9 +61,9 @@ void Canvas::reflect(Fields& f) {
   f("plane_distance", plane_distance);
   f("sort_order", sort_order);
   f("scale_mode", scale_mode);
-  f("scale_factor", scale_factor);
-  f("reference_resolution", reference_resolution);
-  f("match_width_or_height", match_width_or_height);
+  f("scale_factor", scale_factor, FieldRange{0.01, 100});
+  f("reference_resolution", reference_resolution, FieldRange{1, 1e5});
+  f("match_width_or_height", match_width_or_height, FieldRange{0, 1});
 }
 
 }  // namespace platform

@@ -73,10 +73,10 @@ void GridLayout::place(const Rect& own, const Rect& inner) {
 
 void GridLayout::reflect(Fields& f) {
   LayoutGroup::reflect(f);
-  f("cell_size", cell_size);
-  f("spacing", spacing);
+  f("cell_size", cell_size, FieldRange{0, 1e5});
+  f("spacing", spacing, FieldRange{-1e4, 1e4});
   f("start_axis", start_axis);
-  f("constraint_count", constraint_count);
+  f("constraint_count", constraint_count, FieldRange{0, 1000});
 }
 
 }  // namespace platform

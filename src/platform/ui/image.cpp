@@ -68,7 +68,7 @@ void Image::reflect(Fields& f) {
   // Not "type": a scene file's component entry already uses that key for the class.
   f("image_type", type);
   f("fill_method", fill_method);
-  f("fill_amount", fill_amount_);
+  f("fill_amount", fill_amount_, FieldRange{0, 1});
   f("fill_origin", fill_origin);
   f("fill_clockwise", fill_clockwise);
   f("preserve_aspect", preserve_aspect);

@@ -22,10 +22,10 @@ void LayoutGroup::anchor_top_left(RectElement& e) {
 }
 
 void LayoutPadding::reflect(Fields& f) {
-  f("left", left);
-  f("right", right);
-  f("top", top);
-  f("bottom", bottom);
+  f("left", left, FieldRange{-1e5, 1e5});
+  f("right", right, FieldRange{-1e5, 1e5});
+  f("top", top, FieldRange{-1e5, 1e5});
+  f("bottom", bottom, FieldRange{-1e5, 1e5});
 }
 
 int LayoutGroup::child_count() const {

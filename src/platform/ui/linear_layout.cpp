@@ -11,7 +11,7 @@ float along(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
 
 void LinearLayout::reflect(Fields& f) {
   LayoutGroup::reflect(f);
-  f("spacing", spacing);
+  f("spacing", spacing, FieldRange{-1e4, 1e4});
   f("control_child_width", control_child_width);
   f("control_child_height", control_child_height);
 }

@@ -193,16 +193,16 @@ Vec2 RectElement::local_to_screen(Vec2 local) const {
 void RectElement::awake() { sync(); }
 
 void RectElement::reflect(Fields& f) {
-  f("anchor_min", anchor_min);
-  f("anchor_max", anchor_max);
-  f("size_delta", size_delta);
-  f("pivot", pivot);
+  f("anchor_min", anchor_min, FieldRange{-10, 10});
+  f("anchor_max", anchor_max, FieldRange{-10, 10});
+  f("size_delta", size_delta, FieldRange{-1e5, 1e5});
+  f("pivot", pivot, FieldRange{-10, 10});
   f("raycast_target", raycast_target);
   if (f.scene_data()) {
     // Set after the anchors above, so it is measured from them.
     Vec2 offset = attached() ? anchored_position() : Vec2{};
     const Vec2 before = offset;
-    f("offset", offset);
+    f("offset", offset, FieldRange{-1e6, 1e6});
     if (attached() && (offset.x != before.x || offset.y != before.y)) set_anchored_position(offset);
   }
 }

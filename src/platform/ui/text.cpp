@@ -11,7 +11,7 @@ Vec2 Text::alignment_point() const {
 void Text::reflect(Fields& f) {
   f("text", text);
   f("color", color);
-  f("font_size", font_size);
+  f("font_size", font_size, FieldRange{1, 1000});
   f("alignment", alignment);
 }
 

@@ -1,0 +1,229 @@
+// Broken scene files: each kind of fault is refused before anything is
+// built, with one message that names the file, the object and the field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "level/fixture.h"
+#include "platform/core/scene_file.h"
+#include "scenes/game_scenes.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// A folder of scene files, removed at the end of the test.
+class SceneFolder {
+ public:
+  SceneFolder() {
+    char templ[] = "/tmp/drovenmark-scenes-XXXXXX";
+    if (mkdtemp(templ)) path_ = templ;
+    fs::create_directories(path_ + "/scenes/prefabs");
+  }
+  ~SceneFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string scenes() const { return path_ + "/scenes"; }
+  // Writes scenes/<name> and returns its path.
+  std::string write(const std::string& name, const std::string& text) const {
+    std::string p = scenes() + "/" + name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+
+ private:
+  std::string path_;
+};
+
+// A small scene that is fine: every case below breaks one thing of it.
+const char* kGood = R"({
+  "scene": "small",
+  "objects": [
+    { "name": "Ground", "scale": [10, 1, 40],
+      "components": [ { "type": "BoxCollider", "size": [1, 0.2, 1] },
+                      { "type": "NavigationSurface", "agent_radius": 0.4, "max_agents": 20 } ] },
+    { "name": "Canvas", "components": [ { "type": "Canvas" } ],
+      "children": [
+        { "name": "Panel", "rect": { "size": [300, 200] },
+          "components": [ { "type": "Image", "sprite": "disc" },
+                          { "type": "Animator" } ],
+          "children": [
+            { "name": "Button", "rect": { "size": [120, 40] },
+              "components": [ { "type": "Image" },
+                              { "type": "Button", "on_click": [ { "target": "Canvas/Panel", "method": "play", "argument": "slide" } ] } ] } ] } ] },
+    { "name": "Camera", "components": [ { "type": "CameraFollow", "target": "Canvas/Panel", "offset": [0, 10, -11] } ] },
+    { "name": "Pool", "components": [ { "type": "QuarnObjectPool",
+        "objRegistry": [ { "template": "template:Enemy", "poolSize": 4 } ] } ] },
+    { "name": "Squad", "components": [ { "type": "CapsuleCollider", "radius": 0.4, "height": 1.5 } ] }
+  ],
+  "templates": [ { "name": "Enemy", "components": [ { "type": "SphereCollider", "radius": 0.5 } ] } ]
+})";
+
+std::string check_text(const SceneFolder& folder, const std::string& text) {
+  return platform::check_scene_file(folder.write("broken.json", text));
+}
+
+// kGood with `from` replaced by `to` (which must be there once).
+std::string edited(const std::string& from, const std::string& to) {
+  std::string s = kGood;
+  size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  EXPECT_EQ(s.find(from, at + 1), std::string::npos) << from << " is there twice";
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+TEST(BrokenScenes, TheSmallSceneIsFine) {
+  SceneFolder folder;
+  EXPECT_EQ(check_text(folder, kGood), "");
+}
+
+struct Broken {
+  const char* what;
+  std::string text;
+  std::vector<std::string> said;  // each part must be in the message (besides the file's name)
+};
+
+TEST(BrokenScenes, EachFaultIsNamedWithItsObjectAndField) {
+  const std::vector<Broken> cases = {
+      {"malformed JSON", edited("\"scene\": \"small\",", "\"scene\": \"small\""), {"not valid JSON", "line 3"}},
+      {"not an object at the top", "[1, 2]", {"not a JSON object"}},
+      {"unknown top-level key", edited("\"templates\":", "\"template\":"), {"unknown key \"template\""}},
+      {"unknown object key", edited("\"name\": \"Squad\",", "\"name\": \"Squad\", \"positon\": [0, 0, 0],"),
+       {"object 'Squad'", "unknown key \"positon\""}},
+      {"unknown component type", edited("\"type\": \"CameraFollow\"", "\"type\": \"CameraFolow\""),
+       {"object 'Camera'", "unknown component type \"CameraFolow\""}},
+      {"unknown field", edited("\"offset\": [0, 10, -11]", "\"ofset\": [0, 10, -11]"),
+       {"object 'Camera'", "CameraFollow", "field 'ofset'", "not a field"}},
+      {"wrong value kind", edited("\"height\": 1.5", "\"height\": \"tall\""),
+       {"object 'Squad'", "CapsuleCollider", "field 'height'", "wants a number"}},
+      {"wrong kind in a list's record", edited("\"poolSize\": 4", "\"poolSize\": \"four\""),
+       {"object 'Pool'", "field 'objRegistry[0].poolSize'", "whole number"}},
+      {"a reference that names nothing", edited("\"target\": \"Canvas/Panel\", \"offset\"", "\"target\": \"Canvas/Panle\", \"offset\""),
+       {"object 'Camera'", "field 'target'", "no object \"Canvas/Panle\""}},
+      {"a template reference that names nothing", edited("\"template:Enemy\"", "\"template:Enemies\""),
+       {"object 'Pool'", "objRegistry[0].template", "no object \"template:Enemies\""}},
+      {"#Type missing on the named object",
+       edited("\"type\": \"Canvas\" }", "\"type\": \"Canvas\" }, { \"type\": \"UIJoystick\", \"handle\": \"Camera#RectElement\" }"),
+       {"object 'Canvas'", "UIJoystick", "field 'handle'", "\"Camera\" has no component RectElement"}},
+      {"a component reference without #Type",
+       edited("\"type\": \"Canvas\" }", "\"type\": \"Canvas\" }, { \"type\": \"UIJoystick\", \"handle\": \"Canvas/Panel\" }"),
+       {"object 'Canvas'", "field 'handle'", "names no component (add #Type)"}},
+      {"a binding to a method the target lacks", edited("\"method\": \"play\"", "\"method\": \"fly\""),
+       {"object 'Canvas/Panel/Button'", "Button", "field 'on_click", "has a method \"fly\""}},
+      {"a binding to an object that is not there", edited("\"target\": \"Canvas/Panel\", \"method\"", "\"target\": \"Canvas/Pane\", \"method\""),
+       {"object 'Canvas/Panel/Button'", "field 'on_click", "\"Canvas/Pane\""}},
+      {"a binding argument of the wrong kind", edited("\"argument\": \"slide\"", "\"argument\": 3"),
+       {"object 'Canvas/Panel/Button'", "field 'on_click", "method \"play\"", "takes a string, not an int"}},
+      {"an asset that is not there", edited("\"sprite\": \"disc\"", "\"sprite\": \"disk\""),
+       {"object 'Canvas/Panel'", "Image", "field 'sprite'", "no asset \"disk\""}},
+      {"a negative pool size", edited("\"poolSize\": 4", "\"poolSize\": -1"),
+       {"object 'Pool'", "field 'objRegistry[0].poolSize'", "-1 is outside"}},
+      {"a negative radius", edited("\"radius\": 0.4, \"height\"", "\"radius\": -0.4, \"height\""),
+       {"object 'Squad'", "CapsuleCollider", "field 'radius'", "-0.4 is outside"}},
+      {"a negative size", edited("\"size\": [1, 0.2, 1]", "\"size\": [1, -0.2, 1]"),
+       {"object 'Ground'", "BoxCollider", "field 'size'", "outside"}},
+      {"an absurd agent count", edited("\"max_agents\": 20", "\"max_agents\": 2000000000"),
+       {"object 'Ground'", "NavigationSurface", "field 'max_agents'", "outside"}},
+      {"a non-finite number", edited("\"agent_radius\": 0.4", "\"agent_radius\": 1e999"),
+       {"object 'Ground'", "NavigationSurface", "field 'agent_radius'", "1e999 is not a finite number"}},
+      {"a non-finite number in a vector", edited("\"offset\": [0, 10, -11]", "\"offset\": [0, 1e999, -11]"),
+       {"object 'Camera'", "field 'offset'", "1e999 is not a finite number"}},
+      {"a zero scale over a collider", edited("\"scale\": [10, 1, 40]", "\"scale\": [10, 0, 40]"),
+       {"object 'Ground'", "\"scale\"", "positive"}},
+      {"a negative scale above a collider",
+       edited("{ \"name\": \"Squad\",", "{ \"name\": \"Squad\", \"scale\": [1, 1, -1],"), {"object 'Squad'", "\"scale\"", "positive"}},
+      {"an absurd scale", edited("\"name\": \"Camera\",", "\"name\": \"Camera\", \"scale\": [1e5, 1, 1],"),
+       {"object 'Camera'", "\"scale\"", "10000"}},
+      {"a position far away", edited("\"name\": \"Camera\",", "\"name\": \"Camera\", \"position\": [0, 0, 2e6],"),
+       {"object 'Camera'", "\"position\"", "goes beyond 1000000"}},
+      {"a non-finite position", edited("\"name\": \"Camera\",", "\"name\": \"Camera\", \"position\": [0, 1e999, 0],"),
+       {"object 'Camera'", "field 'position'", "1e999 is not a finite number", "line 16"}},
+      {"a missing prefab", edited("{ \"name\": \"Squad\",", "{ \"prefab\": \"prefabs/squad.json\" }, { \"name\": \"Squad\","),
+       {"prefabs/squad.json", "cannot be read"}},
+      {"a prefab above the scene folder", edited("{ \"name\": \"Squad\",", "{ \"prefab\": \"../squad.json\" }, { \"name\": \"Squad\","),
+       {"prefab \"../squad.json\"", "below the scene folder"}},
+      {"a prefab by absolute path", edited("{ \"name\": \"Squad\",", "{ \"prefab\": \"/etc/passwd\" }, { \"name\": \"Squad\","),
+       {"prefab \"/etc/passwd\"", "below the scene folder"}},
+  };
+  SceneFolder folder;
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error = check_text(folder, c.text);
+    ASSERT_FALSE(error.empty()) << "accepted";
+    EXPECT_EQ(error.rfind(folder.scenes() + "/broken.json", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    for (const std::string& part : c.said) EXPECT_NE(error.find(part), std::string::npos) << part << " not in: " << error;
+  }
+}
+
+TEST(BrokenScenes, AFaultInAPrefabNamesTheSceneThePrefabAndTheField) {
+  SceneFolder folder;
+  folder.write("prefabs/enemy.json",
+               R"({ "object": { "name": "Enemy", "components": [ { "type": "SphereCollider", "radius": -1 } ] } })");
+  std::string error = check_text(folder, edited("{ \"name\": \"Squad\",", "{ \"prefab\": \"prefabs/enemy.json\" }, { \"name\": \"Squad\","));
+  EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("prefabs/enemy.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("object 'Enemy'"), std::string::npos) << error;
+  EXPECT_NE(error.find("field 'radius'"), std::string::npos) << error;
+
+  // A prefab's override is checked like the prefab's own fields.
+  folder.write("prefabs/enemy.json", R"({ "object": { "name": "Enemy", "components": [ { "type": "SphereCollider" } ] } })");
+  error = check_text(folder, edited("{ \"name\": \"Squad\",",
+                                    R"({ "prefab": "prefabs/enemy.json", "set": { "#SphereCollider": { "radius": 1e999 } } }, { "name": "Squad",)"));
+  EXPECT_NE(error.find("prefabs/enemy.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("#SphereCollider.radius'"), std::string::npos) << error;
+  EXPECT_NE(error.find("1e999 is not a finite number"), std::string::npos) << error;
+}
+
+TEST(BrokenScenes, NothingOfABrokenFileIsBuilt) {
+  SceneFolder folder;
+  test::GameFixture g;
+  std::string error;
+  g.world.register_scene("probe", [&](platform::World& w) {
+    error = platform::build_scene_file(w, folder.write("broken.json", edited("\"height\": 1.5", "\"height\": -1.5")));
+  });
+  ASSERT_TRUE(g.world.load_scene_now("probe"));
+  EXPECT_NE(error.find("field 'height'"), std::string::npos) << error;
+  std::vector<platform::GameObject*> roots;
+  g.world.built_roots(roots, false);
+  g.world.built_roots(roots, true);
+  EXPECT_TRUE(roots.empty());
+}
+
+// A scene change to a broken file keeps the running scene, whole.
+TEST(BrokenScenes, ASceneChangeToABrokenFileKeepsTheRunningScene) {
+  SceneFolder folder;
+  folder.write("good.json", kGood);
+  folder.write("bad.json", edited("\"poolSize\": 4", "\"poolSize\": -4"));
+  test::GameFixture g;
+  scenes::register_game_scenes(g.world, folder.path());
+  ASSERT_TRUE(g.world.load_scene_now("good"));
+  g.frames(2);
+  platform::GameObject* panel = g.world.find("Panel");
+  ASSERT_NE(panel, nullptr);
+  const int scene_id = g.world.active_scene_id();
+
+  g.world.load_scene("bad");
+  g.frames(2);
+  EXPECT_EQ(g.world.active_scene_name(), "good");
+  EXPECT_EQ(g.world.active_scene_id(), scene_id);
+  EXPECT_EQ(g.world.find("Panel"), panel);
+  EXPECT_TRUE(g.log_has("bad.json: object 'Pool'")) << "the fault is logged";
+  EXPECT_TRUE(g.log_has("objRegistry[0].poolSize"));
+
+  // The broken file mended, the change goes through.
+  folder.write("bad.json", kGood);
+  g.world.load_scene("bad");
+  g.frames(1);
+  EXPECT_EQ(g.world.active_scene_name(), "bad");
+}
+
+}  // namespace
