@@ -112,12 +112,14 @@ TEST(AnalyticsStart, OncePerRunThenServicesAndConsents) {
   w.analytics.hold_tasks(true);
   GameObject* first = w.object("Analytics");
   first->add_component<AnalyticsHandler>();
-  GameObject* second = w.object("Analytics");
-  second->add_component<AnalyticsHandler>();
+  GameObject* second_object = w.object("Analytics");
+  second_object->add_component<AnalyticsHandler>();
+  // By handle: the second one is destroyed and freed within these frames.
+  Ref<GameObject> second(second_object);
   w.frames(2);
   EXPECT_TRUE(AnalyticsHandler::Ana);
   EXPECT_EQ(first->scene_id(), 0);
-  EXPECT_TRUE(second->destroyed());
+  EXPECT_FALSE(second) << "the second handler's object is gone";
   EXPECT_EQ(w.analytics.initialize_calls(), 1);
   EXPECT_EQ(w.analytics.consent_checks(), 0);  // waits for the services
   w.analytics.release_tasks();
