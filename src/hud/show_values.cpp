@@ -47,7 +47,8 @@ void show_values::cal_stars() {
 }
 
 void show_values::reflect(platform::Fields& f) {
-  f("type", type);
+  // "type" in a component entry names the class, so the field goes by value_type.
+  f("value_type", type);
   f("coins_count", coins_count);
   f("medic", medic);
   f("airstrike", airstrike);
