@@ -29,6 +29,10 @@ constexpr float kClearance = 0.8f;  // the squad's half width and a little room
 // pause and settings panels, this many game seconds into the level.
 constexpr int kPauseVisitEvery = 5;
 constexpr double kPauseVisitAfter = 3.0;
+// Every third level, the second of a run first, it uses an air strike and a
+// medical kit this many game seconds in (after any pause visit).
+constexpr int kConsumablesEvery = 3;
+constexpr double kConsumablesAfter = 7.0;
 // Room for a long level's enemies, gates, pieces and hurdles, so the lists
 // never grow in the middle of play.
 constexpr size_t kScratchReserve = 256;
@@ -205,6 +209,8 @@ void AutoplayBot::act_level(World& world, const LevelWatch& watch) {
     ++levels_started_;
     pause_visit_step_ = panel_visits_ && levels_started_ % kPauseVisitEvery == 1 ? 0 : -1;
     pause_visit_at_ = world.time().time + kPauseVisitAfter;
+    consumable_step_ = levels_started_ % kConsumablesEvery == 2 ? 0 : -1;
+    consumable_at_ = world.time().time + kConsumablesAfter;
   }
   if (pause_visit_step_ >= 0 && world.time().time >= pause_visit_at_) {
     if (finger_down_) {
@@ -217,6 +223,17 @@ void AutoplayBot::act_level(World& world, const LevelWatch& watch) {
     static constexpr const char* kVisit[] = {"PauseButton", "SettingsButton", "SettingsBackButton", "ResumeButton"};
     constexpr int kSteps = static_cast<int>(std::size(kVisit));
     if (!tap_button(world, kVisit[pause_visit_step_]) || ++pause_visit_step_ == kSteps) pause_visit_step_ = -1;
+    return;
+  }
+  if (pause_visit_step_ < 0 && consumable_step_ >= 0 && world.time().time >= consumable_at_) {
+    if (finger_down_) {
+      t.release(kFinger);
+      finger_down_ = false;
+      return;
+    }
+    static constexpr const char* kUse[] = {"AirStrikeButton", "MedKitButton"};
+    constexpr int kSteps = static_cast<int>(std::size(kUse));
+    if (!tap_button(world, kUse[consumable_step_]) || ++consumable_step_ == kSteps) consumable_step_ = -1;
     return;
   }
   MobPlayerMovement* move = watch.player(world);

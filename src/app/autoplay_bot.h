@@ -4,6 +4,12 @@
 // the upgrade gate), sidestepping hurdles, and after a result waits two
 // seconds of real time on the panel before tapping NEXT (a win) or RETRY.
 // Every fifth level it opens and closes the pause and settings panels.
+// In the menu it runs errands (bot_menu.cpp): once it switches the
+// language and back; from level 3 on it goes for the cheapest weapon it does
+// not own (short of coins: the coin panel and back; else it buys and plays
+// it); every other visit from level 5 it buys an upgrade or medical kits.
+// Every third level it uses an air strike and a medical kit.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +40,10 @@ class AutoplayBot {
   // Taps the first active object of that name by its rectangle's centre.
   bool tap_button(platform::World& world, const char* object_name);
   bool tap_object(platform::World& world, platform::GameObject* o);
+  // Taps the object at a path from a root ("Canvas/StorePanel/Card/BackButton").
+  bool tap_path(platform::World& world, const std::string& path);
+  // The menu's errands for this visit, chosen when the menu opens.
+  void plan_errands(platform::World& world);
   // Presses at `from` and slides the finger to `to` over `frames` frames.
   void drag(platform::World& world, platform::Vec2 from, platform::Vec2 to, int frames);
   float steer_target(platform::World& world, const LevelWatch& watch, platform::Vec3 me) const;
@@ -64,6 +74,17 @@ class AutoplayBot {
   bool panel_visits_ = true;
   double pause_visit_at_ = 0;
   int taps_ = 0;
+  // Menu errands: the buttons still to tap, in order.
+  std::vector<std::string> errand_;
+  size_t errand_step_ = 0;
+  int errand_misses_ = 0;
+  int errand_scene_ = -1;
+  bool language_switched_ = false;
+  bool tried_short_ = false;
+  bool bought_weapon_ = false;
+  // The air strike and medical kit of every third level.
+  int consumable_step_ = -1;
+  double consumable_at_ = 0;
 };
 
 }  // namespace app

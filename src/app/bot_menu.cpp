@@ -1,11 +1,15 @@
 // The bot in the menu scene: it answers the language list of the first
-// visit, presses PLAY, opens the chapter that holds the level to play next
+// visit, runs the visit's errands (language, weapon, upgrade or medical
+// kits), presses PLAY, opens the chapter that holds the level to play next
 // and taps that level, dragging the row when the button is out of view.
 #include <algorithm>
+#include <string>
 
 #include "app/autoplay_bot.h"
 #include "menus/level_unlocked_handler.h"
 #include "menus/main_menu_1.h"
+#include "menus/economy_catalogue.h"
+#include "menus/guns.h"
 #include "menus/mission_sel_locking.h"
 #include "platform/services/preference_store.h"
 #include "platform/services/services.h"
@@ -26,7 +30,112 @@ bool up(const Ref<GameObject>& panel) {
 // The chapter entries are named Chapter1Button, Chapter2Button, ...
 constexpr const char* kChapterButtons[] = {"Chapter1Button", "Chapter2Button", "Chapter3Button"};
 
+constexpr const char* kStats[] = {"damage", "clipsize", "zoom", "stability"};
+// An errand step not on screen is tried again this many times, then the errand is dropped.
+constexpr int kErrandPatience = 5;
+
+int stored(const char* key, int def) { return services().prefs ? services().prefs->get_int(key, def) : def; }
+int stored(const std::string& key, int def) { return stored(key.c_str(), def); }
+
+std::string tab_of(const std::string& category) {
+  std::string t = category;
+  if (!t.empty()) t[0] = static_cast<char>(t[0] - 'a' + 'A');
+  return t + "Tab";
+}
+
+// Main panel -> arsenal -> the weapon's tab -> its tile: the weapon screen on its card.
+void to_weapon_card(std::vector<std::string>& steps, const WeaponCard& w) {
+  const std::string arsenal = "Canvas/WeaponStorePanel/Card/";
+  std::string page = w.category;
+  if (!page.empty()) page[0] = static_cast<char>(page[0] - 'a' + 'A');
+  steps.push_back("Canvas/MainPanel/ArsenalButton");
+  steps.push_back(arsenal + tab_of(w.category));
+  steps.push_back(arsenal + "Pages/" + page + "/Tile" + std::to_string(w.number));
+}
+
 }  // namespace
+
+bool AutoplayBot::tap_path(World& world, const std::string& path) {
+  const size_t slash = path.find('/');
+  std::vector<GameObject*> roots;
+  world.roots(roots);
+  for (GameObject* r : roots)
+    if (r->name() == std::string_view(path).substr(0, slash))
+      return tap_object(world, slash == std::string::npos ? r : r->find_child(path.substr(slash + 1)));
+  return false;
+}
+
+// Chosen once a visit, from the level reached and the coins at hand.
+void AutoplayBot::plan_errands(World& world) {
+  (void)world;
+  errand_.clear();
+  errand_step_ = 0;
+  errand_misses_ = 0;
+  const int level = stored("levels_unlocked", 1);
+  const int coins = stored("total_coins", 0);
+  const EconomyCatalogue& shop = economy_catalogue();
+  const std::string card = "Canvas/WeaponSelection/Cards/Card";
+
+  if (!language_switched_) {
+    // Once a run: the settings' language cycler one step on and back.
+    language_switched_ = true;
+    const std::string row = "Canvas/SettingsPanel/Card/LanguageRow/";
+    errand_ = {"Canvas/MainPanel/SettingsButton", row + "Next", row + "Prev", "Canvas/SettingsPanel/Card/BackButton"};
+    return;
+  }
+  if (level < 3) return;
+
+  const WeaponCard* wanted = nullptr;
+  for (const WeaponCard& w : shop.weapons)
+    if (!weapon_owned(w.number) && (!wanted || w.price < wanted->price)) wanted = &w;
+  if (wanted && !bought_weapon_ && (coins >= wanted->price || !tried_short_)) {
+    to_weapon_card(errand_, *wanted);
+    errand_.push_back(card + std::to_string(wanted->number) + "/Locked/BuyButton");
+    if (coins < wanted->price) {
+      // Short of coins: the coin panel, its OK, and back to the main panel.
+      tried_short_ = true;
+      errand_.push_back("Canvas/CoinPanel/Card/OkButton");
+      errand_.push_back("Canvas/WeaponSelection/BackButton");
+    } else {
+      // Bought and equipped at once: on to the levels from the weapon screen.
+      bought_weapon_ = true;
+      errand_.push_back("Canvas/WeaponSelection/PlayButton");
+    }
+    return;
+  }
+  if (level < 5 || level % 2 == 0) return;
+
+  // An upgrade of the equipped weapon if one is affordable, else medical kits.
+  const int equipped = std::max(1, stored("weapon_sel_1", 1));
+  const WeaponCard* mine = shop.weapon(equipped);
+  const char* best = nullptr;
+  int best_price = 0;
+  for (const char* stat : kStats) {
+    const UpgradeTable* t = shop.upgrade(equipped, stat);
+    if (!t) continue;
+    const int next = stored("weapon_" + std::to_string(equipped) + "_" + stat, t->initial_value) + 1;
+    if (next > t->final_value || next >= static_cast<int>(t->prices.size())) continue;
+    const int price = t->prices[next];
+    if (price <= coins && (!best || price < best_price)) {
+      best = stat;
+      best_price = price;
+    }
+  }
+  if (best && mine) {
+    to_weapon_card(errand_, *mine);
+    errand_.push_back(card + std::to_string(equipped) + "/Unlocked/UpgradeButton");
+    errand_.push_back("Canvas/WeaponUpgradePanel/Card/Weapon" + std::to_string(equipped) + "/Rows/" + best +
+                      "/UpgradeButton");
+    errand_.push_back("Canvas/WeaponUpgradePanel/Card/BackButton");
+    errand_.push_back("Canvas/WeaponSelection/PlayButton");
+    return;
+  }
+  const StoreItem* kits = shop.item("medkit_3");
+  if (kits && coins >= kits->price) {
+    errand_ = {"Canvas/MainPanel/StoreButton", "Canvas/StorePanel/Card/MedicPanel/Offer_medkit_3/BuyButton",
+               "Canvas/StorePanel/Card/BackButton"};
+  }
+}
 
 void AutoplayBot::act_menu(World& world, const LevelWatch&) {
   auto* menu = world.find_object_of_type<main_menu_1>();
@@ -35,6 +144,19 @@ void AutoplayBot::act_menu(World& world, const LevelWatch&) {
 
   if (up(menu->languages_panel)) {
     tap_button(world, "English");
+    return;
+  }
+  if (errand_scene_ != scene_id_) {
+    errand_scene_ = scene_id_;
+    plan_errands(world);
+  }
+  if (errand_step_ < errand_.size()) {
+    if (tap_path(world, errand_[errand_step_])) {
+      ++errand_step_;
+      errand_misses_ = 0;
+    } else if (++errand_misses_ > kErrandPatience) {
+      errand_.clear();  // something is not where it should be: on with the game
+    }
     return;
   }
   if (up(menu->main_menu_panel)) {

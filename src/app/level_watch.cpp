@@ -1,5 +1,7 @@
 #include "app/level_watch.h"
 
+#include <algorithm>
+
 #include "hud/in_game_gui.h"
 #include "level/game_starter.h"
 #include "level/levels_info.h"
@@ -10,6 +12,7 @@
 #include "menus/main_menu_1.h"
 #include "platform/services/application.h"
 #include "menus/preloadingscene.h"
+#include "platform/services/localization.h"
 #include "platform/services/preference_store.h"
 #include "platform/services/services.h"
 #include "scenes/game_scenes.h"
@@ -28,6 +31,7 @@ void LevelWatch::reset() {
   exit_question_.reset();
   for (bool& b : panel_up_) b = false;
   for (bool& up : level_panel_up_) up = false;
+  economy_seen_ = false;
 }
 
 namespace {
@@ -96,6 +100,76 @@ void LevelWatch::observe_level_panels(World& world, double now, std::vector<Leve
   }
 }
 
+namespace {
+constexpr const char* kStats[] = {"damage", "clipsize", "zoom", "stability"};
+constexpr int kWeapons = 7;
+}  // namespace
+
+// A purchase is one batch: the balance falls in the frame the item arrives,
+// so a change that comes with paid coins is a purchase, and one without is
+// the game's own bookkeeping (first values, defaults, rewards). In a level
+// only the spending of consumables is followed.
+void LevelWatch::observe_economy(World& world, std::vector<LevelEvent>& out) {
+  const PreferenceStore* prefs = services().prefs;
+  if (!prefs) return;
+  if (tracked_.empty()) {
+    for (int w = 1; w <= kWeapons; ++w) tracked_.push_back({Tracked::Owned, "weapons_unlocked_" + std::to_string(w), w});
+    tracked_.push_back({Tracked::Equipped, "weapon_sel_1"});
+    for (int w = 1; w <= kWeapons; ++w)
+      for (const char* stat : kStats)
+        tracked_.push_back({Tracked::Step, "weapon_" + std::to_string(w) + "_" + stat, w, stat});
+    tracked_.push_back({Tracked::Medic, "medic_pack_count"});
+    tracked_.push_back({Tracked::AirStrike, "air_strike_count"});
+    tracked_.push_back({Tracked::Armour, "armour_equipped"});
+  }
+  const bool in_menu = world.active_scene_name() == "main_menu";
+  const double now = world.time().time;
+  const int coins = prefs->get_int("total_coins");
+  const int paid = economy_seen_ ? last_coins_ - coins : 0;
+  for (Tracked& t : tracked_) {
+    const bool consumable = t.what == Tracked::Medic || t.what == Tracked::AirStrike;
+    if (!in_menu && !consumable) continue;
+    const int v = prefs->get_int(t.key, -1);
+    const int was = t.last;
+    t.last = v;
+    if (!economy_seen_ || v == was) continue;
+    const char* items = t.what == Tracked::Medic ? "medical kits" : "air strikes";
+    switch (t.what) {
+      case Tracked::Owned:
+        if (v == 1 && paid > 0) out.push_back({LevelEvent::WeaponBought, now, 0, t.weapon, coins, {}, {}, paid});
+        break;
+      case Tracked::Equipped:
+        if (was >= 0) out.push_back({LevelEvent::WeaponEquipped, now, 0, v});
+        break;
+      case Tracked::Step:
+        if (was >= 0 && v > was && paid > 0)
+          out.push_back({LevelEvent::Upgraded, now, 0, t.weapon, coins, t.stat, {}, paid, v});
+        break;
+      case Tracked::Medic:
+      case Tracked::AirStrike:
+        if (in_menu && v > was && paid > 0)
+          out.push_back({LevelEvent::ItemsBought, now, 0, v, coins, items, {}, paid, v - std::max(was, 0)});
+        else if (!in_menu && was >= 0 && v < was)
+          out.push_back({LevelEvent::ItemUsed, now, 0, v, 0, t.what == Tracked::Medic ? "medical kit" : "air strike"});
+        break;
+      case Tracked::Armour:
+        if (v == 1 && paid > 0) out.push_back({LevelEvent::ItemsBought, now, 0, 1, coins, "armour", {}, paid, 1});
+        break;
+    }
+  }
+  last_coins_ = coins;
+  economy_seen_ = true;
+}
+
+void LevelWatch::observe_language(double now, std::vector<LevelEvent>& out) {
+  const Localization* languages = services().localization;
+  if (!languages) return;
+  const std::string& current = languages->current_language();
+  if (language_seen_ && current != language_) out.push_back({LevelEvent::LanguageChanged, now, 0, 0, 0, current});
+  if (!language_seen_ || current != language_) language_ = current;
+  language_seen_ = true;
+}
+
 MobPlayerMovement* LevelWatch::player(World&) const {
   GameObject* p = player_.get();
   return p ? p->get_component<MobPlayerMovement>() : nullptr;
@@ -127,7 +201,12 @@ void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
     quit_seen_ = true;
     out.push_back({LevelEvent::Quit, now, 0, 0, 0});
   }
-  if (world.active_scene_name() == "main_menu") return observe_menu(world, out);
+  observe_language(now, out);
+  if (world.active_scene_name() == "main_menu") {
+    observe_menu(world, out);
+    observe_economy(world, out);
+    return;
+  }
   if (scene_name_ == scenes::kBootScene) observe_boot(world, now, out);
   const int level = GameManager::level_no;
   auto* starter = world.find_object_of_type<game_starter>();
@@ -159,7 +238,10 @@ void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
     }
     out.push_back({LevelEvent::Weapon, now, level, weapon_, 0});
   }
-  if (started_) observe_level_panels(world, now, out);
+  if (started_) {
+    observe_level_panels(world, now, out);
+    observe_economy(world, out);
+  }
   if (!started_ || ended_) return;
 
   MobPlayerMovement* move = player(world);

@@ -12,13 +12,20 @@ class MobPlayerMovement;
 namespace app {
 
 struct LevelEvent {
-  enum Kind { Started, Weapon, Gate, Kill, Won, Lost, SceneChanged, Consent, PanelOpened, Quit } kind;
+  enum Kind {
+    Started, Weapon, Gate, Kill, Won, Lost, SceneChanged, Consent, PanelOpened, Quit,
+    WeaponBought, WeaponEquipped, Upgraded, ItemsBought, ItemUsed, LanguageChanged
+  } kind;
   double game_time = 0;
   int level = 0;
-  int value = 0;     // middle pieces, weapon number, upgrade level, kills so far, coins; consent: 1 yes, 0 no
-  int extra = 0;     // won: coin balance
-  std::string name;  // scene changed: the new scene; panel opened: what a player would call it
-  std::string from;  // scene changed: the scene left (empty for the first)
+  int value = 0;     // middle pieces, weapon number, upgrade level, kills so far, coins; consent: 1 yes, 0 no;
+                     // upgraded: the weapon; items bought or used: the count owned afterwards
+  int extra = 0;     // won and every purchase: the coin balance afterwards
+  std::string name = {};  // scene changed: the new scene; panel opened: what a player would call it; upgraded: the
+                     // statistic; items: what they are; language changed: the language
+  std::string from = {};  // scene changed: the scene left (empty for the first)
+  int price = 0;     // purchases: coins paid
+  int count = 0;     // upgraded: the step reached; items bought: how many
 };
 
 class LevelWatch {
@@ -40,6 +47,9 @@ class LevelWatch {
   // The menu's panels the player opens (not the ones the menu opens by itself).
   void observe_menu(platform::World& world, std::vector<LevelEvent>& out);
   void observe_boot(platform::World& world, double now, std::vector<LevelEvent>& out);
+  // Purchases, equipping and spending, seen as changes of the saved values.
+  void observe_economy(platform::World& world, std::vector<LevelEvent>& out);
+  void observe_language(double now, std::vector<LevelEvent>& out);
   // The level's panels the player opens: pause, settings, the quit question.
   void observe_level_panels(platform::World& world, double now, std::vector<LevelEvent>& out);
   int scene_id_ = -1;
@@ -61,6 +71,20 @@ class LevelWatch {
   bool menu_seen_ = false;
   platform::Ref<platform::GameObject> exit_question_;
   bool quit_seen_ = false;
+  // Saved values the economy lines follow (keys built once), as last seen;
+  // -1 for a missing key.
+  struct Tracked {
+    enum What { Owned, Equipped, Step, Medic, AirStrike, Armour } what;
+    std::string key;
+    int weapon = 0;
+    const char* stat = "";
+    int last = -1;
+  };
+  std::vector<Tracked> tracked_;
+  int last_coins_ = 0;
+  bool economy_seen_ = false;  // the values of this scene have been read once
+  std::string language_;
+  bool language_seen_ = false;
   static constexpr int kLevelPanels = 3;
   bool level_panel_up_[kLevelPanels] = {};
 };

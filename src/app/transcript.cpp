@@ -20,6 +20,19 @@ std::string format_event(const LevelEvent& e) {
     case LevelEvent::Consent: return s + "consent answered: " + (e.value == 1 ? "yes" : "no");
     case LevelEvent::PanelOpened: return s + "panel opened: " + e.name;
     case LevelEvent::Quit: return s + "quit: the player left the game";
+    case LevelEvent::WeaponBought:
+      return s + "weapon " + std::to_string(e.value) + " bought for " + std::to_string(e.price) + " coins, balance " +
+             std::to_string(e.extra);
+    case LevelEvent::WeaponEquipped: return s + "weapon " + std::to_string(e.value) + " equipped";
+    case LevelEvent::Upgraded:
+      return s + "weapon " + std::to_string(e.value) + " " + e.name + " upgraded to step " + std::to_string(e.count) +
+             " for " + std::to_string(e.price) + " coins, balance " + std::to_string(e.extra);
+    case LevelEvent::ItemsBought:
+      return s + (e.name == "armour" ? std::string("armour") : std::to_string(e.count) + " " + e.name) + " bought for " +
+             std::to_string(e.price) + " coins, balance " + std::to_string(e.extra) +
+             (e.name == "armour" ? std::string() : ", " + std::to_string(e.value) + " owned");
+    case LevelEvent::ItemUsed: return s + e.name + " used, " + std::to_string(e.value) + " left";
+    case LevelEvent::LanguageChanged: return s + "language changed to " + e.name;
   }
   return s;
 }
