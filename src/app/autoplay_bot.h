@@ -4,8 +4,8 @@
 // the upgrade gate), sidestepping hurdles, and after a result waits two
 // seconds of real time on the panel before tapping NEXT (a win) or RETRY.
 // Every fifth level it opens and closes the pause and settings panels.
-// In the menu it runs errands (bot_menu.cpp): once it switches the
-// language and back; from level 3 on it goes for the cheapest weapon it does
+// In the menu it runs errands (bot_menu.cpp): after the first level it
+// switches the language and back; from level 3 on it goes for the cheapest weapon it does
 // not own (short of coins: the coin panel and back; else it buys and plays
 // it); every other visit from level 5 it buys an upgrade or medical kits.
 // Every third level it uses an air strike and a medical kit.
@@ -81,7 +81,6 @@ class AutoplayBot {
   int errand_scene_ = -1;
   bool language_switched_ = false;
   bool tried_short_ = false;
-  bool bought_weapon_ = false;
   // The air strike and medical kit of every third level.
   int consumable_step_ = -1;
   double consumable_at_ = 0;

@@ -76,19 +76,27 @@ void AutoplayBot::plan_errands(World& world) {
   const EconomyCatalogue& shop = economy_catalogue();
   const std::string card = "Canvas/WeaponSelection/Cards/Card";
 
-  if (!language_switched_) {
-    // Once a run: the settings' language cycler one step on and back.
+  if (!language_switched_ && level == 2) {
+    // Once, after the first level: the settings' cycler one language on, and
+    // back to English from the language pages.
     language_switched_ = true;
-    const std::string row = "Canvas/SettingsPanel/Card/LanguageRow/";
-    errand_ = {"Canvas/MainPanel/SettingsButton", row + "Next", row + "Prev", "Canvas/SettingsPanel/Card/BackButton"};
+    const std::string settings = "Canvas/SettingsPanel/Card/";
+    errand_ = {"Canvas/MainPanel/SettingsButton", settings + "LanguageRow/Next", settings + "LanguageButton",
+               "Canvas/LanguagePages/Card/Page1/English", "Canvas/LanguagePages/Card/BackButton",
+               settings + "BackButton"};
     return;
   }
   if (level < 3) return;
 
+  // One weapon bought for a save is enough: then upgrades and kits.
   const WeaponCard* wanted = nullptr;
-  for (const WeaponCard& w : shop.weapons)
-    if (!weapon_owned(w.number) && (!wanted || w.price < wanted->price)) wanted = &w;
-  if (wanted && !bought_weapon_ && (coins >= wanted->price || !tried_short_)) {
+  bool bought_before = false;
+  for (const WeaponCard& w : shop.weapons) {
+    const bool owned = weapon_owned(w.number);
+    bought_before |= owned && default_weapon_ownership(w.number) == 0;
+    if (!owned && (!wanted || w.price < wanted->price)) wanted = &w;
+  }
+  if (wanted && !bought_before && (coins >= wanted->price || !tried_short_)) {
     to_weapon_card(errand_, *wanted);
     errand_.push_back(card + std::to_string(wanted->number) + "/Locked/BuyButton");
     if (coins < wanted->price) {
@@ -98,7 +106,6 @@ void AutoplayBot::plan_errands(World& world) {
       errand_.push_back("Canvas/WeaponSelection/BackButton");
     } else {
       // Bought and equipped at once: on to the levels from the weapon screen.
-      bought_weapon_ = true;
       errand_.push_back("Canvas/WeaponSelection/PlayButton");
     }
     return;

@@ -16,6 +16,7 @@
 #include "platform/input/touches.h"
 #include "platform/ui/rect_element.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "scenes/game_scenes.h"
 #include "state/game_manager.h"
 #include "state/game_manager1.h"
@@ -264,6 +265,43 @@ TEST(LevelScene, SettingsTogglesAndVolumeStepsAreWired) {
 
   s.tap("SettingsBackButton");
   EXPECT_TRUE(s.shown("PausePanel"));
+  EXPECT_EQ(s.warnings_and_errors(), 0) << s.log_text();
+}
+
+TEST_P(LevelSceneAt, ConsumableButtonsSpendOneEachAndNothingBehindThePause) {
+  LevelScene s(GetParam());
+  s.prefs.set_int("air_strike_count", 1);
+  s.prefs.set_int("medic_pack_count", 2);
+  s.start();
+  auto count = [&](const char* button) {
+    return s.world.find(button)->find_child("Count")->get_component<Text>()->text;
+  };
+  EXPECT_EQ(count("AirStrikeButton"), "1");
+  EXPECT_EQ(count("MedKitButton"), "2");
+
+  s.tap("AirStrikeButton");
+  EXPECT_EQ(s.prefs.get_int("air_strike_count"), 0);
+  EXPECT_EQ(count("AirStrikeButton"), "0");
+  EXPECT_EQ(s.played("play_request_air_strike"), 1);
+  s.tap("AirStrikeButton");
+  EXPECT_EQ(s.prefs.get_int("air_strike_count"), 0) << "none left: nothing spent";
+  EXPECT_EQ(s.played("play_request_air_strike"), 1);
+
+  s.tap("MedKitButton");
+  EXPECT_EQ(s.prefs.get_int("medic_pack_count"), 1);
+  EXPECT_EQ(s.prefs.get_int("MedKitUsed"), 1);
+  EXPECT_EQ(count("MedKitButton"), "1");
+
+  // Behind the pause panel the kit cannot be reached, and the level stays stopped.
+  s.tap("PauseButton");
+  GameObject* kit = s.world.find("MedKitButton");
+  const Vec2 p = kit->get_component<RectElement>()->screen_rect().center();
+  Touches::of(s.world).press(0, p);
+  s.step(2);
+  Touches::of(s.world).release(0, p);
+  s.step(2);
+  EXPECT_EQ(s.prefs.get_int("medic_pack_count"), 1);
+  EXPECT_EQ(s.time_scale(), 0);
   EXPECT_EQ(s.warnings_and_errors(), 0) << s.log_text();
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "level/fixture.h"
+#include "scenes/menu_scene.h"
 #include "menus/level_unlocked_handler.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
@@ -19,79 +19,7 @@
 namespace {
 
 using platform::GameObject;
-
-struct MenuScene : test::GameFixture {
-  platform::DesktopApplication app{no_browser()};
-  platform::Localization languages;
-  platform::Application* saved_app = platform::services().app;
-  platform::Localization* saved_languages = platform::services().localization;
-
-  MenuScene() {
-    languages.load_file(DROVENMARK_SOURCE_DIR "/assets/localization.csv");
-    platform::services().app = &app;
-    platform::services().localization = &languages;
-  }
-  ~MenuScene() {
-    platform::services().app = saved_app;
-    platform::services().localization = saved_languages;
-  }
-
-  // Loads the menu the way the game does (every scene registered, so the
-  // loading panel can reach the level).
-  void open_menu() {
-    scenes::register_game_scenes(world, DROVENMARK_SOURCE_DIR "/assets");
-    ASSERT_TRUE(world.load_scene_now("main_menu")) << log_text();
-    frames(2);
-  }
-  std::string log_text() const {
-    std::string s;
-    for (const auto& l : log.lines()) s += l.text + "\n";
-    return s;
-  }
-  // "Canvas/MainPanel/PlayButton" and the like.
-  GameObject* at(const std::string& path) {
-    const auto slash = path.find('/');
-    GameObject* root = nullptr;
-    std::vector<GameObject*> roots;
-    world.roots(roots);
-    for (GameObject* r : roots)
-      if (r->name() == path.substr(0, slash)) root = r;
-    if (!root || slash == std::string::npos) return root;
-    return root->find_child(path.substr(slash + 1));
-  }
-  bool up(const std::string& path) {
-    GameObject* o = at(path);
-    return o && o->active_in_hierarchy();
-  }
-  // A finger down and up on the centre of the button's rectangle.
-  void tap(const std::string& path) {
-    GameObject* o = at(path);
-    ASSERT_TRUE(o && o->active_in_hierarchy()) << path << " is not on screen";
-    const platform::Vec2 p = o->get_component<platform::RectElement>()->screen_rect().center();
-    auto& touches = platform::Touches::of(world);
-    touches.press(0, p);
-    frames(2);
-    touches.release(0, p);
-    frames(3);
-  }
-  int plays_of(const std::string& clip) {
-    auto* out = world.system<platform::AudioSystem>().backend_as<platform::NullAudioBackend>();
-    int n = 0;
-    for (const auto& r : out->records()) n += r.clip_name() == clip ? 1 : 0;
-    return n;
-  }
-  void second_visit(int levels_unlocked) {
-    prefs.set_int("language_selected", 1);
-    prefs.set_int("levels_unlocked", levels_unlocked);
-  }
-
- private:
-  static platform::DesktopApplicationSettings no_browser() {
-    platform::DesktopApplicationSettings s;
-    s.launch_browser = false;
-    return s;
-  }
-};
+using test::MenuScene;
 
 TEST(MainMenuScene, FirstVisitAsksForALanguageThenTheMainPanelOpens) {
   MenuScene m;
@@ -194,12 +122,12 @@ TEST(MainMenuScene, TheSettingsSwitchesStoreTheChoiceAndMoveTheMarkers) {
   EXPECT_EQ(m.prefs.get_string("Sound"), "no");
   EXPECT_EQ(m.prefs.get_float("sound_value"), 1.0f);
 
-  // The language list opens in place of the settings, and OK goes to the main panel.
+  // The language pages open in place of the settings, and back returns to them.
   m.tap("Canvas/SettingsPanel/Card/LanguageButton");
-  EXPECT_TRUE(m.up("Canvas/LanguagesPanel"));
+  EXPECT_TRUE(m.up("Canvas/LanguagePages"));
   EXPECT_FALSE(m.up("Canvas/SettingsPanel"));
-  m.tap("Canvas/LanguagesPanel/Card/OkButton");
-  EXPECT_TRUE(m.up("Canvas/MainPanel"));
+  m.tap("Canvas/LanguagePages/Card/BackButton");
+  EXPECT_TRUE(m.up("Canvas/SettingsPanel"));
 }
 
 TEST(MainMenuScene, ExitAsksOnceForARatingAndANoQuits) {
@@ -221,20 +149,23 @@ TEST(MainMenuScene, ExitAsksOnceForARatingAndANoQuits) {
   EXPECT_TRUE(m.app.quit_requested());
 }
 
-TEST(MainMenuScene, PlaceholderScreensGoBackToTheMainPanel) {
+TEST(MainMenuScene, ArsenalAndStoreOpenTheirPanelsAndBackReturnsToTheMainPanel) {
   MenuScene m;
   m.second_visit(1);
   m.open_menu();
-  for (const char* open : {"ArsenalButton", "StoreButton"}) {
-    SCOPED_TRACE(open);
-    m.tap(std::string("Canvas/MainPanel/") + open);
-    ASSERT_TRUE(m.up("Canvas/WeaponStorePanel"));
-    m.tap("Canvas/WeaponStorePanel/Card/BackButton");
-    EXPECT_FALSE(m.up("Canvas/WeaponStorePanel"));
-    EXPECT_TRUE(m.up("Canvas/MainPanel"));
-  }
+  m.tap("Canvas/MainPanel/ArsenalButton");
+  ASSERT_TRUE(m.up("Canvas/WeaponStorePanel"));
+  EXPECT_TRUE(m.up("Canvas/WeaponStorePanel/Card/Pages/Assault")) << "the arsenal opens on its first tab";
+  m.tap("Canvas/WeaponStorePanel/Card/BackButton");
+  EXPECT_FALSE(m.up("Canvas/WeaponStorePanel"));
+  EXPECT_TRUE(m.up("Canvas/MainPanel"));
+  m.tap("Canvas/MainPanel/StoreButton");
+  ASSERT_TRUE(m.up("Canvas/StorePanel"));
+  m.tap("Canvas/StorePanel/Card/BackButton");
+  EXPECT_FALSE(m.up("Canvas/StorePanel"));
+  EXPECT_TRUE(m.up("Canvas/MainPanel"));
   EXPECT_EQ(m.plays_of("PlayWeaponClick"), 1);
-  EXPECT_EQ(m.plays_of("play_back_sound"), 2);
+  EXPECT_EQ(m.warnings_and_errors(), 0) << m.log_text();
 }
 
 }  // namespace
