@@ -150,6 +150,28 @@ inline Run run_game(const std::vector<std::string>& args, const std::string& hom
 
 // --- What the headless transcript says -------------------------------------
 
+// Every line that moves the coin balance, in order: a win (+reward) or a
+// purchase (-price), with the balance the line shows afterwards.
+struct BalanceChange {
+  int delta = 0, balance = 0;
+  bool win = false;
+};
+
+inline std::vector<BalanceChange> balance_changes(const std::string& transcript) {
+  static const std::regex won(R"(^\[ *[0-9.]+\] level \d+ won: \+(\d+) coins, balance (\d+)$)");
+  static const std::regex paid(R"(^\[ *[0-9.]+\] .* for (\d+) coins, balance (\d+)(, \d+ owned)?$)");
+  std::vector<BalanceChange> found;
+  std::istringstream in(transcript);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, won))
+      found.push_back({std::stoi(m[1]), std::stoi(m[2]), true});
+    else if (std::regex_match(line, m, paid))
+      found.push_back({-std::stoi(m[1]), std::stoi(m[2]), false});
+  }
+  return found;
+}
+
 struct LevelResult {
   int level = 0;
   bool won = false;

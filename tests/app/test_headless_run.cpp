@@ -69,13 +69,19 @@ TEST(HeadlessRun, BotWinsTheFirstLevelsAndTheStoreAgreesWithTheTranscript) {
     EXPECT_GE(results[i].coins, 50);
     EXPECT_LE(results[i].coins, 149);
     coins += results[i].coins;
-    EXPECT_EQ(results[i].balance, app_test::kFirstRunCoins + coins)
-        << "the balance shown is the first-run coins and the rewards so far";
   }
+  // Every balance shown is the first-run coins, the rewards so far and less what was bought.
+  int balance = app_test::kFirstRunCoins, spent = 0;
+  for (const app_test::BalanceChange& c : app_test::balance_changes(r.out)) {
+    balance += c.delta;
+    spent -= c.win ? 0 : c.delta;
+    EXPECT_EQ(c.balance, balance) << r.out;
+  }
+  EXPECT_GT(spent, 0) << "the bot buys something in five levels\n" << r.out;
 
   auto prefs = dump_prefs(dir, save);
   EXPECT_EQ(int_pref(prefs, "levels_unlocked"), 1 + wins);
-  EXPECT_EQ(int_pref(prefs, "total_coins"), app_test::kFirstRunCoins + coins);
+  EXPECT_EQ(int_pref(prefs, "total_coins"), app_test::kFirstRunCoins + coins - spent);
 
   std::optional<app_test::Summary> s = summary_of(r.out);
   ASSERT_TRUE(s) << "the last line is the summary\n" << r.out;

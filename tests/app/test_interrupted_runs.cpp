@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "menus/economy_catalogue.h"
 #include "platform/services/sqlite_preference_store.h"
 
 namespace {
@@ -26,6 +27,15 @@ using app_test::TempDir;
 struct Saved {
   int coins = 0, levels_unlocked = 1;
 };
+
+// A price of something the game sells.
+bool is_price(int coins) {
+  const EconomyCatalogue shop = load_economy_catalogue(DROVENMARK_SOURCE_DIR "/assets");
+  for (const WeaponCard& w : shop.weapons) if (w.price == coins) return true;
+  for (const UpgradeTable& u : shop.upgrades) for (int p : u.prices) if (p == coins) return true;
+  for (const StoreItem& i : shop.items) if (i.price == coins) return true;
+  return false;
+}
 
 Saved read_saved(const std::string& dir) {
   auto r = platform::SqlitePreferenceStore::read(dir, true);
@@ -85,21 +95,23 @@ TEST(InterruptedRuns, EveryKillLeavesCoinsPaidExactlyForTheUnlockedLevels) {
 
     // The transcript reports each win after its coins were saved; a kill
     // right after a save may keep one more win than it printed.
-    std::vector<int> rewards;
-    for (const app_test::LevelResult& l : app_test::level_results(r.out)) {
-      if (!l.won) continue;
-      rewards.push_back(l.coins);
-      EXPECT_EQ(l.balance, before.coins + std::accumulate(rewards.begin(), rewards.end(), 0)) << r.out;
+    // Purchases move the balance too, each in one batch with what it bought.
+    int wins = 0, reported = 0;
+    for (const app_test::BalanceChange& c : app_test::balance_changes(r.out)) {
+      wins += c.win ? 1 : 0;
+      reported += c.delta;
+      EXPECT_EQ(c.balance, before.coins + reported) << r.out;
     }
-    wins_seen += static_cast<int>(rewards.size());
-    const int reported = std::accumulate(rewards.begin(), rewards.end(), 0);
+    wins_seen += wins;
     const Saved after = read_saved(dir.path());
     const int unlocked = after.levels_unlocked - before.levels_unlocked;
     const int extra_coins = after.coins - before.coins - reported;
-    if (unlocked == static_cast<int>(rewards.size())) {
-      EXPECT_EQ(extra_coins, 0) << "coins paid for a level that stayed locked\n" << r.describe();
+    if (unlocked == wins) {
+      // A kill right after a purchase's batch may keep one purchase it never printed.
+      EXPECT_TRUE(extra_coins == 0 || is_price(-extra_coins))
+          << "coins paid for a level that stayed locked, or lost: " << extra_coins << "\n" << r.describe();
     } else {
-      EXPECT_EQ(unlocked, static_cast<int>(rewards.size()) + 1) << r.describe();
+      EXPECT_EQ(unlocked, wins + 1) << r.describe();
       EXPECT_TRUE(extra_coins >= 50 && extra_coins < 150)
           << "a level unlocked without its coins: " << extra_coins << "\n" << r.describe();
     }
