@@ -3,6 +3,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "platform/core/json_fields.h"
 #include "platform/core/log.h"
 
 namespace app {
@@ -44,10 +45,9 @@ std::string path_of(const GameObject* o, const PathMap& paths) {
   return (o->is_template() ? "template:" : "outside:") + o->path();
 }
 
-class JsonFields : public Fields {
+class JsonFields : public JsonFieldWriter {
  public:
-  JsonFields(World& w, const PathMap& paths) : world_(w), paths_(paths) { stack_.push_back(&root_); }
-  json take() { return std::move(root_); }
+  JsonFields(World& w, const PathMap& paths) : world_(w), paths_(paths) {}
 
   void field(std::string_view n, bool& v) override { put(n, v); }
   void field(std::string_view n, int& v) override { put(n, v); }
@@ -66,34 +66,11 @@ class JsonFields : public Fields {
     Component* c = world_.component_at(h);
     put(n, c ? json(path_of(&c->game_object(), paths_) + "#" + c->type_name()) : json(nullptr));
   }
-  void begin_list(std::string_view n, size_t) override { open(n, json::array()); }
-  void end_list() override { stack_.pop_back(); }
-  void begin_record(std::string_view n) override { open(n, json::object()); }
-  void end_record() override { stack_.pop_back(); }
   void asset(std::string_view n, std::string_view d) override { put(n, std::string(d)); }
 
  private:
-  void put(std::string_view n, json v) {
-    json& top = *stack_.back();
-    if (top.is_array())
-      top.push_back(std::move(v));
-    else
-      top[std::string(n)] = std::move(v);
-  }
-  void open(std::string_view n, json v) {
-    json& top = *stack_.back();
-    if (top.is_array()) {
-      top.push_back(std::move(v));
-      stack_.push_back(&top.back());
-    } else {
-      top[std::string(n)] = std::move(v);
-      stack_.push_back(&top[std::string(n)]);
-    }
-  }
   World& world_;
   const PathMap& paths_;
-  json root_ = json::object();
-  std::vector<json*> stack_;
 };
 
 void dump_object(World& w, GameObject* o, const PathMap& paths, json& out) {

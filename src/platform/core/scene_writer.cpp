@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/component_registry.h"
+#include "platform/core/json_fields.h"
 #include "platform/core/object.h"
 #include "platform/core/scene_binding.h"
 #include "platform/core/scene_file.h"
@@ -56,10 +57,9 @@ void collect(const GameObject* o, const std::string& path, PathMap& out) {
     if (!c->destroyed()) collect(c, path + "/" + segment(c, o->children()), out);
 }
 
-class Writer : public Fields {
+class Writer : public JsonFieldWriter {
  public:
-  Writer(World& w, const PathMap& paths) : world_(w), paths_(paths) { stack_.push_back(&root_); }
-  json take() { return std::move(root_); }
+  Writer(World& w, const PathMap& paths) : world_(w), paths_(paths) {}
 
   bool scene_data() const override { return true; }
   void field(std::string_view n, bool& v) override { put(n, v); }
@@ -71,10 +71,6 @@ class Writer : public Fields {
   void field(std::string_view n, Quat& v) override { put(n, angles(v.euler_angles())); }
   void field(std::string_view n, Color& v) override { put(n, exact(&v.r, 4)); }
   void ref(std::string_view n, Handle& h, bool is_object) override { put(n, ref_text(h, is_object)); }
-  void begin_list(std::string_view n, size_t) override { open(n, json::array()); }
-  void end_list() override { stack_.pop_back(); }
-  void begin_record(std::string_view n) override { open(n, json::object()); }
-  void end_record() override { stack_.pop_back(); }
   void asset(std::string_view n, std::string_view d) override { put(n, d.empty() ? json(nullptr) : json(std::string(d))); }
   void binding(std::string_view n, SceneBinding& b) override {
     json j = json::object();
@@ -113,27 +109,8 @@ class Writer : public Fields {
     auto it = paths_.find(o);
     return it != paths_.end() ? it->second : "outside:" + o->path();
   }
-  void put(std::string_view n, json v) {
-    json& top = *stack_.back();
-    if (top.is_array())
-      top.push_back(std::move(v));
-    else
-      top[std::string(n)] = std::move(v);
-  }
-  void open(std::string_view n, json v) {
-    json& top = *stack_.back();
-    if (top.is_array()) {
-      top.push_back(std::move(v));
-      stack_.push_back(&top.back());
-    } else {
-      top[std::string(n)] = std::move(v);
-      stack_.push_back(&top[std::string(n)]);
-    }
-  }
   World& world_;
   const PathMap& paths_;
-  json root_ = json::object();
-  std::vector<json*> stack_;
 };
 
 // The fields of c that differ from a new component of its type.
