@@ -4,11 +4,14 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/ad_screen.h"
+#include "ads/ostrel_ads.h"
 #include "level/middle_path_info.h"
 #include "level/mob_player_movement.h"
 #include "level/player_upgrades.h"
 #include "platform/input/touches.h"
 #include "platform/render/screen.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_element.h"
 
 namespace app {
@@ -36,7 +39,32 @@ constexpr double kConsumablesAfter = 7.0;
 // Room for a long level's enemies, gates, pieces and hurdles, so the lists
 // never grow in the middle of play.
 constexpr size_t kScratchReserve = 256;
+// After every third win the bot watches a video for the doubled coins.
+constexpr int kRewardEvery = 3;
+// Pressed, but neither a video nor the doubled notice came: give up.
+constexpr double kRewardPatience = 1.5;
+
+// A reward button that can be pressed: shown, with its picture on.
+bool usable(GameObject* o) {
+  if (!o || !o->active_in_hierarchy()) return false;
+  auto* im = o->get_component<Image>();
+  return im && im->enabled();
+}
+
+// The video on the screen is the rewarded one: watched to the end, never closed.
+bool rewarded_video_up(World& world, const std::string& placement) {
+  GameObject* ads = world.find_with_tag("ads_obj");
+  auto* network = ads ? ads->get_component<OstrelAds>() : nullptr;
+  return network && placement == network->RewardVideoString;
+}
 }  // namespace
+
+void AutoplayBot::act_ad(World& world, AdScreen& screen) {
+  if (reward_step_ == RewardStep::Press) reward_step_ = RewardStep::Watching;
+  if (rewarded_video_up(world, screen.placement())) return;
+  // A tap on the close button's rectangle as soon as it shows.
+  if (std::optional<Rect> close = screen.close_rect(); close && screen.press(close->center())) ++taps_;
+}
 
 AutoplayBot::AutoplayBot() {
   blocked_.reserve(kScratchReserve);
@@ -194,9 +222,39 @@ void AutoplayBot::act_level(World& world, const LevelWatch& watch) {
       t.release(kFinger);
       finger_down_ = false;
     }
-    if (world.time().realtime_since_startup() - watch.ended_realtime() < 2.0) return;
+    if (watch.won() && win_counted_scene_ != scene_id_) {
+      win_counted_scene_ = scene_id_;
+      if (++wins_ % kRewardEvery == 0) reward_step_ = RewardStep::Press;
+    }
+    const double now = world.time().realtime_since_startup();
+    if (now - watch.ended_realtime() < 2.0) return;
     // A rating prompt over the result is answered first, without leaving the game.
     if (tap_button(world, "RateNoButton")) return;
+    if (tap_button(world, "DoubledOkButton")) {
+      reward_step_ = RewardStep::None;
+      return;
+    }
+    if (reward_step_ == RewardStep::Press) {
+      if (reward_pressed_at_ <= watch.ended_realtime()) {
+        GameObject* button = world.find("DoubleCoinsButton");
+        if (usable(button)) {
+          tap_object(world, button);
+          reward_pressed_at_ = now;
+          return;
+        }
+        reward_step_ = RewardStep::None;  // no video offered
+      } else if (now - reward_pressed_at_ < kRewardPatience) {
+        return;  // the video is on its way
+      } else {
+        reward_step_ = RewardStep::None;  // pressed, and nothing came
+      }
+    }
+    // Back from the video (real time stood still under it): the doubled notice
+    // comes with the reward, if one was paid.
+    if (reward_step_ == RewardStep::Watching) {
+      if (now - reward_pressed_at_ < kRewardPatience) return;
+      reward_step_ = RewardStep::None;
+    }
     if (!tap_button(world, "NextButton")) tap_button(world, "RetryButton");
     return;
   }

@@ -3,7 +3,10 @@
 // button, holds the joystick and drags toward the nearest enemy ahead (or
 // the upgrade gate), sidestepping hurdles, and after a result waits two
 // seconds of real time on the panel before tapping NEXT (a win) or RETRY.
-// Every fifth level it opens and closes the pause and settings panels.
+// Every fifth level it opens and closes the pause and settings panels. After
+// every third win it watches the rewarded video of the double-coins button
+// and answers the doubled notice; an interstitial it closes as soon as its
+// close button shows.
 // In the menu it runs errands (bot_menu.cpp): after the first level it
 // switches the language and back; from level 3 on it goes for the cheapest weapon it does
 // not own (short of coins: the coin panel and back; else it buys and plays
@@ -23,11 +26,17 @@ class MiddlePathInfo;
 
 namespace app {
 
+class AdScreen;
+
 class AutoplayBot {
  public:
   AutoplayBot();
   // Call before every frame: queues the finger for the next step.
   void act(platform::World& world, const LevelWatch& watch);
+  // Call instead of act() while a video covers the game.
+  void act_ad(platform::World& world, AdScreen& screen);
+  // Still has something to do on the result panel (a reward on its way, a tap under way).
+  bool busy() const { return reward_step_ != RewardStep::None || tap_release_in_ > 0; }
   int taps() const { return taps_; }
   // Off: no look into the pause and settings panels (benchmarks measure play).
   void set_panel_visits(bool on) { panel_visits_ = on; }
@@ -84,6 +93,12 @@ class AutoplayBot {
   // The air strike and medical kit of every third level.
   int consumable_step_ = -1;
   double consumable_at_ = 0;
+  // The double-coins reward of every third win.
+  enum class RewardStep { None, Press, Watching };
+  RewardStep reward_step_ = RewardStep::None;
+  int wins_ = 0;
+  int win_counted_scene_ = -1;
+  double reward_pressed_at_ = 0;
 };
 
 }  // namespace app

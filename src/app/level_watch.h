@@ -14,16 +14,19 @@ namespace app {
 struct LevelEvent {
   enum Kind {
     Started, Weapon, Gate, Kill, Won, Lost, SceneChanged, Consent, PanelOpened, Quit,
-    WeaponBought, WeaponEquipped, Upgraded, ItemsBought, ItemUsed, LanguageChanged
+    WeaponBought, WeaponEquipped, Upgraded, ItemsBought, ItemUsed, LanguageChanged,
+    // From the ads (AdWatch): name is the placement or the analytics event.
+    AdShown, AdSkipped, AdCompleted, AdFailed, RewardPaid, Analytics
   } kind;
   double game_time = 0;
   int level = 0;
   int value = 0;     // middle pieces, weapon number, upgrade level, kills so far, coins; consent: 1 yes, 0 no;
                      // upgraded: the weapon; items bought or used: the count owned afterwards
-  int extra = 0;     // won and every purchase: the coin balance afterwards
+  int extra = 0;     // won, every purchase and a reward paid: the coin balance afterwards
   std::string name = {};  // scene changed: the new scene; panel opened: what a player would call it; upgraded: the
                      // statistic; items: what they are; language changed: the language
-  std::string from = {};  // scene changed: the scene left (empty for the first)
+  std::string from = {};  // scene changed: the scene left (empty for the first); ads: the reason, the
+                          // reward button, the analytics values
   int price = 0;     // purchases: coins paid
   int count = 0;     // upgraded: the step reached; items bought: how many
 };

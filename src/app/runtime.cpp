@@ -35,6 +35,7 @@ Runtime::Runtime(const Options& options) : options_(options) {}
 Runtime::~Runtime() {
   // The World first: its components may still call services while they go.
   world_.reset();
+  analytics_tap_.reset();
   web_.reset();  // joins the worker; its cancellations land in the main queue
   platform::MainThreadQueue::instance().clear();
   platform::services() = {};
@@ -96,7 +97,9 @@ bool Runtime::start(std::string& error) {
   s.web = web_.get();
   s.ads = ads_.get();
   s.remote = remote_.get();
-  s.analytics = analytics_.get();
+  // Through the tap, so the transcript can tell each event.
+  analytics_tap_ = std::make_unique<AnalyticsTap>(*analytics_);
+  s.analytics = analytics_tap_.get();
   s.localization = localization_.get();
   s.java = java_.get();
   s.calendar = calendar_.get();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ad_watch.h"
 #include "app/options.h"
 #include "platform/core/world.h"
 #include "platform/services/save_dir.h"
@@ -45,6 +46,7 @@ class Runtime {
   platform::PreferenceStore& prefs();
   platform::DesktopApplication& application() { return *app_; }
   platform::SimulatedAdNetwork& ads() { return *ads_; }
+  AnalyticsTap* analytics_tap() { return analytics_tap_.get(); }
 
  private:
   Options options_;
@@ -56,6 +58,7 @@ class Runtime {
   std::unique_ptr<platform::SimulatedAdNetwork> ads_;
   std::unique_ptr<platform::JsonRemoteSettings> remote_;
   std::unique_ptr<platform::FileAnalytics> analytics_;
+  std::unique_ptr<AnalyticsTap> analytics_tap_;
   std::unique_ptr<platform::Localization> localization_;
   std::unique_ptr<platform::DesktopJavaBridge> java_;
   std::unique_ptr<platform::Calendar> calendar_;

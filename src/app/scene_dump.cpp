@@ -3,6 +3,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "app/ad_screen.h"
 #include "platform/core/json_fields.h"
 #include "platform/core/log.h"
 
@@ -112,13 +113,21 @@ json dump_scene(World& world) {
   for (GameObject* r : template_roots) collect_paths(r, "template:" + segment(r, template_roots), paths);
   for (GameObject* r : roots) collect_paths(r, segment(r, roots), paths);
   for (GameObject* r : template_roots) dump_object(world, r, paths, templates);
-  for (GameObject* r : roots) dump_object(world, r, paths, objects);
+  json kept = json::array();
+  for (GameObject* r : roots) {
+    // The ad network's screen is the app's, not the game's.
+    if (r->name() == kAdScreenName) continue;
+    dump_object(world, r, paths, objects);
+    if (r->scene_id() == 0) kept.push_back(path_of(r, paths));
+  }
   json root;
   root["scene"] = world.active_scene_name();
   root["frame"] = world.time().frame_count;
   // The pool kinds and path pieces the scene refers to, in the same flat form,
   // so a dump reads back as a scene.
   root["templates"] = std::move(templates);
+  // Roots kept across scene loads (the ads object with what it downloaded).
+  root["kept_alive"] = std::move(kept);
   root["objects"] = std::move(objects);
   return root;
 }
@@ -129,7 +138,8 @@ bool write_scene_dump(World& world, const std::string& path) {
     log_error("Scene dump: cannot write " + path);
     return false;
   }
-  out << dump_scene(world).dump(1) << "\n";
+  // Downloaded text is not always UTF-8: such bytes are replaced, never thrown over.
+  out << dump_scene(world).dump(1, ' ', false, json::error_handler_t::replace) << "\n";
   return static_cast<bool>(out);
 }
 

@@ -10,7 +10,10 @@ namespace app {
 using namespace platform;
 
 Session::Session(Runtime& runtime, std::FILE* out, bool until_quit, long frames)
-    : runtime_(runtime), transcript_(out) {
+    : runtime_(runtime),
+      transcript_(out),
+      ad_screen_(runtime.ads()),
+      ad_watch_(runtime.ads(), runtime.analytics_tap()) {
   const Options& o = runtime.options();
   events_.reserve(64);
   frame_limit_ = frames > 0 ? frames : o.frames;
@@ -27,6 +30,7 @@ bool Session::begin() {
   World& world = runtime_.world();
   scenes::register_game_scenes(world, assets_dir());
   wall_start_ = std::chrono::steady_clock::now();
+  ad_screen_.build(world);
   return world.load_scene_now(runtime_.options().start_scene.empty() ? std::string(scenes::kFirstScene)
                                                                      : runtime_.options().start_scene);
 }
@@ -35,17 +39,28 @@ bool Session::frame(float dt) {
   if (frame_limit_ > 0 && frames_ >= frame_limit_) return false;
   if (runtime_.application().quit_requested()) return false;
   World& world = runtime_.world();
-  if (runtime_.options().autoplay) bot_.act(world, watch_);
+  // A video over the game pauses it, as a phone app behind one: no game or
+  // real time passes and nothing of it runs until the video is gone.
+  world.set_paused(ad_screen_.covering());
+  if (runtime_.options().autoplay) {
+    if (world.paused())
+      bot_.act_ad(world, ad_screen_);
+    else
+      bot_.act(world, watch_);
+  }
   world.step(dt);
   ++frames_;
   events_.clear();
-  watch_.observe(world, events_);
+  if (!world.paused()) watch_.observe(world, events_);
+  ad_watch_.observe(world, events_);
   for (const LevelEvent& e : events_) transcript_.write(e);
+  ad_screen_.update(world);
   if (level_limit_ > 0 && transcript_.totals().played >= level_limit_) {
-    // Show the last result as long as the bot would, then stop.
+    // Show the last result as long as the bot would (its reward video and
+    // the notice after it included), then stop.
     double now = world.time().realtime_since_startup();
     if (finished_at_ < 0) finished_at_ = now;
-    if (now - finished_at_ >= 2.0) return false;
+    if (now - finished_at_ >= 2.0 && !bot_.busy() && !ad_screen_.covering()) return false;
   }
   return !(frame_limit_ > 0 && frames_ >= frame_limit_);
 }

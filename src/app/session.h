@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/ad_screen.h"
+#include "app/ad_watch.h"
 #include "app/autoplay_bot.h"
 #include "app/level_watch.h"
 #include "app/runtime.h"
@@ -31,11 +33,15 @@ class Session {
 
   long frames() const { return frames_; }
   Transcript& transcript() { return transcript_; }
+  // The ad network's screen over the game (the window routes presses to it while a video is up).
+  AdScreen& ad_screen() { return ad_screen_; }
 
  private:
   Runtime& runtime_;
   Transcript transcript_;
   LevelWatch watch_;
+  AdScreen ad_screen_;
+  AdWatch ad_watch_;
   AutoplayBot bot_;
   std::vector<LevelEvent> events_;
   long frame_limit_ = 0;

@@ -33,6 +33,13 @@ std::string format_event(const LevelEvent& e) {
              (e.name == "armour" ? std::string() : ", " + std::to_string(e.value) + " owned");
     case LevelEvent::ItemUsed: return s + e.name + " used, " + std::to_string(e.value) + " left";
     case LevelEvent::LanguageChanged: return s + "language changed to " + e.name;
+    case LevelEvent::AdShown: return s + "ad shown: " + e.name;
+    case LevelEvent::AdSkipped: return s + "ad skipped: " + e.name + " (" + e.from + ")";
+    case LevelEvent::AdCompleted: return s + "ad completed: " + e.name;
+    case LevelEvent::AdFailed: return s + "ad not shown: " + e.name + " (" + e.from + ")";
+    case LevelEvent::RewardPaid:
+      return s + "reward paid: " + e.from + " for " + e.name + ", balance " + std::to_string(e.extra);
+    case LevelEvent::Analytics: return s + "analytics: " + e.name + e.from;
   }
   return s;
 }

@@ -47,8 +47,18 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
   world.system<AudioSystem>().use_backend(std::move(sound));
 
   bool running = true;
-  WindowInput input({[&](int id, Vec2 p) { Touches::of(world).press(id, p); },
-                     [&](int id, Vec2 p) { Touches::of(world).move(id, p); },
+  Session session(runtime, out, /*until_quit=*/true);
+  // While a video covers the game, presses go to the video's close button only.
+  AdScreen& ad = session.ad_screen();
+  WindowInput input({[&](int id, Vec2 p) {
+                       if (ad.covering())
+                         ad.press(p);
+                       else
+                         Touches::of(world).press(id, p);
+                     },
+                     [&](int id, Vec2 p) {
+                       if (!ad.covering()) Touches::of(world).move(id, p);
+                     },
                      [&](int id, Vec2 p) { Touches::of(world).release(id, p); },
                      [&](int w, int h) {
                        Screen::set_size(w, h);
@@ -58,7 +68,6 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
   input.set_window(context->window());
   Screen::set_size(context->width(), context->height());
 
-  Session session(runtime, out, /*until_quit=*/true);
   if (!session.begin()) {
     renderer.shutdown();
     return 1;

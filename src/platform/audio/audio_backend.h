@@ -42,6 +42,9 @@ class AudioBackend {
   // the game's clock, so a finished voice may still have its tail to play.
   virtual bool voice_sounding(int slot) const = 0;
 
+  // Paused output is silent and keeps every voice where it was.
+  virtual void set_paused(bool /*paused*/) {}
+
   // Every play, as it is asked for.
   virtual void record(const PlayRecord&) {}
 };

@@ -51,6 +51,8 @@ class AudioSystem : public System {
   // Advances every voice by the frame's real time and follows its source's
   // volume, mute and loop.
   void end_frame(World& world) override;
+  // A paused world is silent; its voices go on from where they were.
+  void pause_changed(World&, bool paused) override { backend_->set_paused(paused); }
 
  private:
   enum class State : uint8_t { Free, Playing, Draining };

@@ -121,6 +121,11 @@ void SdlAudioBackend::stop_voice(int slot) {
   unlock();
 }
 
+// The device stops calling back: silence, and the mixer's voices stay where they were.
+void SdlAudioBackend::set_paused(bool paused) {
+  if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void SdlAudioBackend::release_voice(int slot) {
   lock();
   mixer_.stop(slot);

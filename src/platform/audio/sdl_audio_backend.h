@@ -35,6 +35,7 @@ class SdlAudioBackend : public AudioBackend {
   void stop_voice(int slot) override;
   void release_voice(int slot) override;
   bool voice_sounding(int slot) const override;
+  void set_paused(bool paused) override;
 
   // The callback's work on a caller's buffer (frames * channels() floats),
   // under the device lock; lets tests mix without waiting for the device.

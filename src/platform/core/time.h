@@ -11,6 +11,7 @@ struct Time {
   double time = 0;                  // game seconds since start
   double unscaled_time = 0;         // real seconds since start, as stepped
   double fixed_time = 0;            // game seconds of physics steps done
+  double paused_time = 0;           // real seconds spent paused (a full-screen ad over the game)
   float delta_time = 0;             // game seconds of this frame (step length inside fixed_update)
   float unscaled_delta_time = 0;    // real seconds of this frame
   float fixed_delta_time = 0.02f;   // physics step length
@@ -19,6 +20,9 @@ struct Time {
   bool in_fixed_step = false;
 
   double realtime_since_startup() const { return unscaled_time; }
+  // Real seconds since start, pauses included: the clock of what goes on
+  // outside the game (the ad network).
+  double wall_time() const { return unscaled_time + paused_time; }
 };
 
 // Where real frame times come from: a steady clock in the window, a fixed

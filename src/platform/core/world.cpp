@@ -178,8 +178,19 @@ class PhaseClock {
 };
 }  // namespace
 
+void World::set_paused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->pause_changed(*this, paused);
+}
+
 void World::step(float real_dt) {
   make_current();
+  if (paused_) {
+    time_.paused_time += real_dt;
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].ptr->paused_frame(*this);
+    return;
+  }
   PhaseClock clock(timings_);
   if (timings_) timings_->frames++;
   MainThreadQueue::instance().drain();

@@ -27,6 +27,8 @@ class System {
   virtual void after_update(World&) {}               // after all frame updates
   virtual void end_frame(World&) {}                  // after late_update, before destroys
   virtual void scene_unloaded(World&) {}             // old scene gone, new one not yet built
+  virtual void paused_frame(World&) {}               // instead of the frame while the world is paused
+  virtual void pause_changed(World&, bool /*paused*/) {}
 };
 
 struct AsyncLoad {
@@ -175,6 +177,12 @@ class World {
   // One frame of real_dt real seconds: input, starts, physics steps, updates,
   // delayed calls and routines, late updates, end of frame.
   void step(float real_dt);
+  // Paused, as a phone app behind a full-screen ad: a step then passes no
+  // game or real time, runs no phase, routine, physics step or posted work,
+  // and only adds real_dt to Time::paused_time and calls each system's
+  // paused_frame. Systems hear of the change (the audio falls silent).
+  void set_paused(bool paused);
+  bool paused() const { return paused_; }
   // Phase times are added to `timings` from the next step on; nullptr stops.
   void set_frame_timings(FrameTimings* timings) { timings_ = timings; }
   bool building_scene() const { return building_ > 0; }
@@ -319,6 +327,7 @@ class World {
   std::shared_ptr<AsyncLoad> async_;
 
   Time time_;
+  bool paused_ = false;
   FrameTimings* timings_ = nullptr;
   double physics_accumulator_ = 0;
   Random random_;

@@ -68,7 +68,7 @@ void AdMetaData::set(std::string key, std::string value) {
 }
 
 void AdNetworkDriver::begin_frame(World& world) {
-  if (AdNetwork* ads = services().ads) ads->advance(world.time().unscaled_time);
+  if (AdNetwork* ads = services().ads) ads->advance(world.time().wall_time());
 }
 
 }  // namespace platform

@@ -174,6 +174,8 @@ void AdNetwork::disconnect_listener(T* target) {
 class AdNetworkDriver : public System {
  public:
   void begin_frame(World& world) override;
+  // The network goes on while the game is paused behind its video.
+  void paused_frame(World& world) override { begin_frame(world); }
 };
 
 }  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// Watches the ads from outside, for the transcript: every video the network
+// shows, skips, completes or fails to show, every reward a completed video
+// pays, and every analytics event the game sends. The network's outcomes are
+// heard on its signals (connected before the game's ads object, so a
+// completion is seen before the game pays and forgets the reward button);
+// analytics events pass through AnalyticsTap on their way to the file.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/level_watch.h"
+#include "platform/core/signal.h"
+#include "platform/services/analytics.h"
+
+namespace platform {
+class SimulatedAdNetwork;
+class World;
+}  // namespace platform
+
+namespace app {
+
+// Installed in place of the analytics service: forwards every call and keeps
+// the events sent since the last take().
+class AnalyticsTap : public platform::Analytics {
+ public:
+  explicit AnalyticsTap(platform::Analytics& inner) : inner_(inner) {}
+  void custom_event(std::string_view name, const platform::AnalyticsValues& values) override;
+  platform::ServiceTask initialize_game_services() override { return inner_.initialize_game_services(); }
+  platform::ServiceTask check_required_consents() override { return inner_.check_required_consents(); }
+
+  struct Sent {
+    std::string name;
+    platform::AnalyticsValues values;
+  };
+  std::vector<Sent>& sent() { return sent_; }
+
+ private:
+  platform::Analytics& inner_;
+  std::vector<Sent> sent_;
+};
+
+class AdWatch {
+ public:
+  AdWatch(platform::SimulatedAdNetwork& ads, AnalyticsTap* analytics);
+  // Call after every frame; appends what happened in it.
+  void observe(platform::World& world, std::vector<LevelEvent>& out);
+
+ private:
+  struct Heard {
+    LevelEvent::Kind kind;
+    std::string placement;
+    std::string detail;  // failure: the reason; paid: the reward button
+  };
+  void heard(LevelEvent::Kind kind, const std::string& placement, std::string detail = {});
+
+  AnalyticsTap* analytics_;
+  std::vector<Heard> heard_;
+  platform::ScopedConnection start_, complete_, failure_;
+};
+
+}  // namespace app
