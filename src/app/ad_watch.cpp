@@ -38,7 +38,11 @@ AdWatch::AdWatch(SimulatedAdNetwork& ads, AnalyticsTap* analytics) : analytics_(
   complete_ = ads.events.show_complete.connect([this](const std::string& p, AdShowCompletion c) {
     if (c == AdShowCompletion::Completed) {
       heard(LevelEvent::AdCompleted, p);
-      if (std::string button = reward_button_due(p); !button.empty()) heard(LevelEvent::RewardPaid, p, button);
+      if (std::string button = reward_button_due(p); !button.empty()) {
+        // Heard before the game pays: the balance now is the one before.
+        heard(LevelEvent::RewardPaid, p, button);
+        heard_.back().balance_before = services().prefs ? services().prefs->get_int("total_coins") : 0;
+      }
     } else {
       heard(LevelEvent::AdSkipped, p, to_string(c));
     }
@@ -57,7 +61,10 @@ void AdWatch::observe(World& world, std::vector<LevelEvent>& out) {
   for (Heard& h : heard_) {
     LevelEvent e{h.kind, now, 0, 0, 0, h.placement, h.detail};
     // A paid reward shows in the balance it left.
-    if (h.kind == LevelEvent::RewardPaid && services().prefs) e.extra = services().prefs->get_int("total_coins");
+    if (h.kind == LevelEvent::RewardPaid && services().prefs) {
+      e.extra = services().prefs->get_int("total_coins");
+      e.value = e.extra - h.balance_before;
+    }
     out.push_back(std::move(e));
   }
   heard_.clear();

@@ -51,6 +51,7 @@ class AdWatch {
     LevelEvent::Kind kind;
     std::string placement;
     std::string detail;  // failure: the reason; paid: the reward button
+    int balance_before = 0;  // paid: the coins before the reward
   };
   void heard(LevelEvent::Kind kind, const std::string& placement, std::string detail = {});
 

@@ -21,7 +21,7 @@ struct LevelEvent {
   double game_time = 0;
   int level = 0;
   int value = 0;     // middle pieces, weapon number, upgrade level, kills so far, coins; consent: 1 yes, 0 no;
-                     // upgraded: the weapon; items bought or used: the count owned afterwards
+                     // upgraded: the weapon; items bought or used: the count owned afterwards; reward paid: the coins added
   int extra = 0;     // won, every purchase and a reward paid: the coin balance afterwards
   std::string name = {};  // scene changed: the new scene; panel opened: what a player would call it; upgraded: the
                      // statistic; items: what they are; language changed: the language

@@ -38,7 +38,8 @@ std::string format_event(const LevelEvent& e) {
     case LevelEvent::AdCompleted: return s + "ad completed: " + e.name;
     case LevelEvent::AdFailed: return s + "ad not shown: " + e.name + " (" + e.from + ")";
     case LevelEvent::RewardPaid:
-      return s + "reward paid: " + e.from + " for " + e.name + ", balance " + std::to_string(e.extra);
+      return s + "reward paid: " + e.from + " for " + e.name + ": +" + std::to_string(e.value) + " coins, balance " +
+             std::to_string(e.extra);
     case LevelEvent::Analytics: return s + "analytics: " + e.name + e.from;
   }
   return s;
@@ -48,6 +49,8 @@ void Transcript::write(const LevelEvent& e) {
   if (e.kind == LevelEvent::Won) {
     ++totals_.played;
     ++totals_.won;
+    totals_.coins += e.value;
+  } else if (e.kind == LevelEvent::RewardPaid) {
     totals_.coins += e.value;
   } else if (e.kind == LevelEvent::Lost) {
     ++totals_.played;

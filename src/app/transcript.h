@@ -9,7 +9,7 @@
 namespace app {
 
 struct RunTotals {
-  int played = 0, won = 0, lost = 0, coins = 0;
+  int played = 0, won = 0, lost = 0, coins = 0;  // coins: levels' rewards and videos' rewards
 };
 
 class Transcript {

@@ -160,11 +160,12 @@ struct BalanceChange {
 inline std::vector<BalanceChange> balance_changes(const std::string& transcript) {
   static const std::regex won(R"(^\[ *[0-9.]+\] level \d+ won: \+(\d+) coins, balance (\d+)$)");
   static const std::regex paid(R"(^\[ *[0-9.]+\] .* for (\d+) coins, balance (\d+)(, \d+ owned)?$)");
+  static const std::regex video(R"(^\[ *[0-9.]+\] reward paid: .*: \+(\d+) coins, balance (\d+)$)");
   std::vector<BalanceChange> found;
   std::istringstream in(transcript);
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
-    if (std::regex_match(line, m, won))
+    if (std::regex_match(line, m, won) || std::regex_match(line, m, video))
       found.push_back({std::stoi(m[1]), std::stoi(m[2]), true});
     else if (std::regex_match(line, m, paid))
       found.push_back({-std::stoi(m[1]), std::stoi(m[2]), false});
@@ -176,14 +177,20 @@ struct LevelResult {
   int level = 0;
   bool won = false;
   int coins = 0, balance = 0;  // wins only
+  int reward = 0;              // coins a rewarded video paid on this result's panel
 };
 
 inline std::vector<LevelResult> level_results(const std::string& transcript) {
   static const std::regex re(R"(^\[ *[0-9.]+\] level (\d+) (won: \+(\d+) coins, balance (\d+)|lost: .*)$)");
+  static const std::regex paid(R"(^\[ *[0-9.]+\] reward paid: .*: \+(\d+) coins, balance \d+$)");
   std::vector<LevelResult> found;
   std::istringstream in(transcript);
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
+    if (std::regex_match(line, m, paid) && !found.empty() && found.back().won) {
+      found.back().reward += std::stoi(m[1]);
+      continue;
+    }
     if (!std::regex_match(line, m, re)) continue;
     LevelResult r;
     r.level = std::stoi(m[1]);

@@ -69,6 +69,9 @@ TEST(HeadlessRun, BotWinsTheFirstLevelsAndTheStoreAgreesWithTheTranscript) {
     EXPECT_GE(results[i].coins, 50);
     EXPECT_LE(results[i].coins, 149);
     coins += results[i].coins;
+    // A double-coins video pays four times the level's coins more.
+    if (results[i].reward) EXPECT_EQ(results[i].reward, 4 * results[i].coins);
+    coins += results[i].reward;
   }
   // Every balance shown is the first-run coins, the rewards so far and less what was bought.
   int balance = app_test::kFirstRunCoins, spent = 0;

@@ -90,3 +90,53 @@ TEST(Time, FixedClockSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PauseWatcher : System {
+  int begins = 0, paused_frames = 0, ends = 0;
+  std::vector<bool> changes;
+  void begin_frame(World&) override { ++begins; }
+  void paused_frame(World&) override { ++paused_frames; }
+  void end_frame(World&) override { ++ends; }
+  void pause_changed(World&, bool paused) override { changes.push_back(paused); }
+};
+
+struct Ticker : Component {
+  DM_COMPONENT(Ticker)
+  int updates = 0;
+  void update() override { ++updates; }
+};
+
+}  // namespace
+
+// Behind a full-screen ad the game stands wholly still, real time included,
+// and goes on from where it was; only the paused time adds up.
+TEST(Time, APausedWorldPassesNoTimeAndRunsNothingButPausedFrames) {
+  test::WorldFixture f;
+  auto* fixed = f.world.create_object("o")->add_component<FixedReader>();
+  auto* ticker = fixed->game_object().add_component<Ticker>();
+  auto& sys = f.world.system<PauseWatcher>();
+  f.frames(30);
+  const Time before = f.world.time();
+  const int steps = fixed->steps, updates = ticker->updates, begins = sys.begins, ends = sys.ends;
+  f.world.set_paused(true);
+  f.world.set_paused(true);  // told once
+  f.frames(120);
+  EXPECT_EQ(f.world.time().time, before.time);
+  EXPECT_EQ(f.world.time().realtime_since_startup(), before.realtime_since_startup());
+  EXPECT_EQ(f.world.time().frame_count, before.frame_count);
+  EXPECT_NEAR(f.world.time().paused_time, 2.0, 1e-4);
+  EXPECT_NEAR(f.world.time().wall_time(), before.unscaled_time + 2.0, 1e-4);
+  EXPECT_EQ(fixed->steps, steps);
+  EXPECT_EQ(ticker->updates, updates);
+  EXPECT_EQ(sys.begins, begins);
+  EXPECT_EQ(sys.ends, ends);
+  EXPECT_EQ(sys.paused_frames, 120);
+  f.world.set_paused(false);
+  f.frames(30);
+  EXPECT_NEAR(fixed->steps - steps, 25, 1);
+  EXPECT_EQ(ticker->updates - updates, 30);
+  EXPECT_NEAR(f.world.time().time, before.time + 0.5, 1e-4) << "resumed where it was";
+  EXPECT_EQ(sys.changes, (std::vector<bool>{true, false}));
+}
