@@ -113,21 +113,17 @@ json dump_scene(World& world) {
   for (GameObject* r : template_roots) collect_paths(r, "template:" + segment(r, template_roots), paths);
   for (GameObject* r : roots) collect_paths(r, segment(r, roots), paths);
   for (GameObject* r : template_roots) dump_object(world, r, paths, templates);
-  json kept = json::array();
-  for (GameObject* r : roots) {
-    // The ad network's screen is the app's, not the game's.
-    if (r->name() == kAdScreenName) continue;
-    dump_object(world, r, paths, objects);
-    if (r->scene_id() == 0) kept.push_back(path_of(r, paths));
-  }
+  // The roots kept across scene loads (the ads object with what it
+  // downloaded) are among the roots; the ad network's screen is the app's,
+  // not the game's.
+  for (GameObject* r : roots)
+    if (r->name() != kAdScreenName) dump_object(world, r, paths, objects);
   json root;
   root["scene"] = world.active_scene_name();
   root["frame"] = world.time().frame_count;
   // The pool kinds and path pieces the scene refers to, in the same flat form,
   // so a dump reads back as a scene.
   root["templates"] = std::move(templates);
-  // Roots kept across scene loads (the ads object with what it downloaded).
-  root["kept_alive"] = std::move(kept);
   root["objects"] = std::move(objects);
   return root;
 }

@@ -106,3 +106,37 @@ TEST(AdsFlow, AVideoStopsGameTimeAndTheDoubledCoinsAreFiveTimesTheLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dump of a run from the boot scene holds the ads object, kept across
+// the scene loads, with what the promotion client downloaded.
+TEST(AdsFlow, TheSceneDumpShowsTheKeptAdsObjectWithItsDownloadedLists) {
+  app_test::TempDir dir;
+  app_test::Run run = app_test::run_game({"--headless", "--autoplay", "--levels", "1", "--seed", "1", "--save-dir",
+                                          dir / "save", "--dump-scene", dir / "scene.json"},
+                                         dir / "home");
+  ASSERT_EQ(run.exit_code, 0) << run.describe();
+  json dump = json::parse(app_test::read_file(dir / "scene.json"), nullptr, false);
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump["scene"], "1");
+  const json* ads = nullptr;
+  for (const json& o : dump["objects"]) {
+    EXPECT_NE(o["path"], "AdNetworkScreen") << "the app's video screen is not the game's";
+    if (o["path"] == "AdsObject") ads = &o;
+  }
+  ASSERT_TRUE(ads) << "no ads object in the dump";
+  EXPECT_EQ((*ads)["tag"], "ads_obj");
+  std::map<std::string, json> fields;
+  for (const json& c : (*ads)["components"]) fields[c["type"]] = c["fields"];
+  for (const char* type : {"Get_Data_From_Server", "AdManager", "OstrelAds", "Ads_Count_Analytics", "AnalyticsHandler"})
+    EXPECT_TRUE(fields.count(type)) << type;
+  const json& client = fields["Get_Data_From_Server"];
+  EXPECT_EQ(client["LinksGot"], true);
+  ASSERT_EQ(client["native_names"].size(), 17u);
+  EXPECT_EQ(client["native_names"][0], "");
+  for (int i = 1; i <= 16; ++i) EXPECT_NE(client["native_names"][i], "") << i;
+  EXPECT_EQ(fields["OstrelAds"]["GameId"], "5531807");
+}
+
+}  // namespace
