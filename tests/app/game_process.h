@@ -155,6 +155,7 @@ inline Run run_game(const std::vector<std::string>& args, const std::string& hom
 struct BalanceChange {
   int delta = 0, balance = 0;
   bool win = false;
+  bool video = false;  // a rewarded video's pay
 };
 
 inline std::vector<BalanceChange> balance_changes(const std::string& transcript) {
@@ -165,8 +166,10 @@ inline std::vector<BalanceChange> balance_changes(const std::string& transcript)
   std::istringstream in(transcript);
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
-    if (std::regex_match(line, m, won) || std::regex_match(line, m, video))
+    if (std::regex_match(line, m, won))
       found.push_back({std::stoi(m[1]), std::stoi(m[2]), true});
+    else if (std::regex_match(line, m, video))
+      found.push_back({std::stoi(m[1]), std::stoi(m[2]), false, true});
     else if (std::regex_match(line, m, paid))
       found.push_back({-std::stoi(m[1]), std::stoi(m[2]), false});
   }

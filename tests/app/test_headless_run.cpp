@@ -77,7 +77,7 @@ TEST(HeadlessRun, BotWinsTheFirstLevelsAndTheStoreAgreesWithTheTranscript) {
   int balance = app_test::kFirstRunCoins, spent = 0;
   for (const app_test::BalanceChange& c : app_test::balance_changes(r.out)) {
     balance += c.delta;
-    spent -= c.win ? 0 : c.delta;
+    spent -= c.win || c.video ? 0 : c.delta;
     EXPECT_EQ(c.balance, balance) << r.out;
   }
   EXPECT_GT(spent, 0) << "the bot buys something in five levels\n" << r.out;

@@ -95,11 +95,15 @@ TEST(InterruptedRuns, EveryKillLeavesCoinsPaidExactlyForTheUnlockedLevels) {
 
     // The transcript reports each win after its coins were saved; a kill
     // right after a save may keep one more win than it printed.
-    // Purchases move the balance too, each in one batch with what it bought.
-    int wins = 0, reported = 0;
+    // Purchases move the balance too, each in one batch with what it bought;
+    // a double-coins video's pay (four times the level's coins) may be saved
+    // just before the kill and not yet printed.
+    int wins = 0, reported = 0, last_unpaid = 0;
     for (const app_test::BalanceChange& c : app_test::balance_changes(r.out)) {
       wins += c.win ? 1 : 0;
       reported += c.delta;
+      if (c.win) last_unpaid = 4 * c.delta;
+      if (c.video) last_unpaid = 0;
       EXPECT_EQ(c.balance, before.coins + reported) << r.out;
     }
     wins_seen += wins;
@@ -108,8 +112,9 @@ TEST(InterruptedRuns, EveryKillLeavesCoinsPaidExactlyForTheUnlockedLevels) {
     const int extra_coins = after.coins - before.coins - reported;
     if (unlocked == wins) {
       // A kill right after a purchase's batch may keep one purchase it never printed.
-      EXPECT_TRUE(extra_coins == 0 || is_price(-extra_coins))
-          << "coins paid for a level that stayed locked, or lost: " << extra_coins << "\n" << r.describe();
+      EXPECT_TRUE(extra_coins == 0 || is_price(-extra_coins) || (last_unpaid > 0 && extra_coins == last_unpaid))
+          << "coins paid for a level that stayed locked, or lost: " << extra_coins << "
+" << r.describe();
     } else {
       EXPECT_EQ(unlocked, wins + 1) << r.describe();
       EXPECT_TRUE(extra_coins >= 50 && extra_coins < 150)
