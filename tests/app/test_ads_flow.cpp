@@ -29,13 +29,24 @@ std::vector<int> iota_from(int first, int n) {
   return v;
 }
 
-TEST(AdsFlow, AFreshThreeLevelRunSendsEveryEventInItsOrderAndCountsOnePastTheLast) {
+class AdsFlowSeed : public ::testing::TestWithParam<int> {};
+
+TEST_P(AdsFlowSeed, AFreshThreeLevelRunSendsEveryEventInItsOrderAndCountsOnePastTheLast) {
   app_test::TempDir dir;
   const std::string save = dir / "save";
-  app_test::Run run = app_test::run_game({"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--today",
-                                          "2026-12-23", "--save-dir", save},
+  app_test::Run run = app_test::run_game({"--headless", "--autoplay", "--levels", "3", "--seed",
+                                          std::to_string(GetParam()), "--today", "2026-12-23", "--save-dir", save},
                                          dir / "home");
   ASSERT_EQ(run.exit_code, 0) << run.describe();
+  // Three results; a loss replays its level, so the levels reached are the wins plus one at most.
+  int wins = 0, losses = 0, failed_at = 0;
+  for (const app_test::LevelResult& r : app_test::level_results(run.out)) {
+    wins += r.won;
+    losses += !r.won;
+    if (!r.won) failed_at = r.level;
+  }
+  ASSERT_EQ(wins + losses, 3) << run.out;
+  const int reached = wins + (losses > 0 && failed_at > wins ? 1 : 0);
 
   // Each kind in its own order: the suffix after the account code, and the one value.
   std::map<std::string, std::vector<int>> sent;
@@ -51,40 +62,52 @@ TEST(AdsFlow, AFreshThreeLevelRunSendsEveryEventInItsOrderAndCountsOnePastTheLas
     sent[name.substr(cut)].push_back(e["values"].begin()->get<int>());
     ++lines;
   }
-  EXPECT_EQ(sent["_Level_Start"], (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(sent["_Level_Complete"], (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(sent["_Level_Start"], iota_from(1, reached)) << "first starts only, in order";
+  EXPECT_EQ(sent["_Level_Complete"], iota_from(1, wins)) << "first completions only, in order";
+  if (losses == 0) EXPECT_EQ(sent["_Level_Complete"], (std::vector<int>{1, 2, 3}));
   const int interstitials = count_lines(run.out, "ad shown: Interstitial_Android");
   const int rewarded = count_lines(run.out, "ad shown: Rewarded_Android");
-  // Level ends 1 to 3 and the starts of levels 2 and 3; the third win's doubled coins.
+  // Every level end and the starts from level 2 on; the third win's doubled coins.
   EXPECT_GE(interstitials, 3) << run.out;
-  EXPECT_EQ(rewarded, 1) << run.out;
+  EXPECT_EQ(rewarded, wins == 3 ? 1 : 0) << run.out;
   EXPECT_EQ(sent["_For_Ostrel"], iota_from(1, interstitials));
   EXPECT_EQ(sent["_For_Reward"], iota_from(1, rewarded));
-  EXPECT_EQ(sent.size(), 4u) << "no other kind of event in this run";
+  // Failures report their own kind, one per lost level.
+  int failures = 0;
+  size_t kinds = 0;
+  for (const auto& [suffix, values] : sent) {
+    kinds += !values.empty();
+    if (suffix.rfind("_Level_no_", 0) == 0) failures += static_cast<int>(values.size());
+  }
+  EXPECT_EQ(failures, losses);
+  EXPECT_EQ(kinds, (rewarded ? 4u : 3u) + (losses ? 1u : 0u)) << "no other kind of event in this run";
   EXPECT_EQ(count_lines(run.out, "] analytics: "), lines) << "the transcript tells every event";
 
   // The bot closes every interstitial it can and watches the rewarded video, which pays.
   EXPECT_EQ(count_lines(run.out, "ad skipped: Interstitial_Android"), interstitials) << run.out;
-  EXPECT_EQ(count_lines(run.out, "ad completed: Rewarded_Android"), 1) << run.out;
-  EXPECT_EQ(count_lines(run.out, "reward paid: DoubleCoinsButton for Rewarded_Android"), 1) << run.out;
+  EXPECT_EQ(count_lines(run.out, "ad completed: Rewarded_Android"), rewarded) << run.out;
+  EXPECT_EQ(count_lines(run.out, "reward paid: DoubleCoinsButton for Rewarded_Android"), rewarded) << run.out;
 
   app_test::Run dump = app_test::run_game({"prefs", "dump", "--save-dir", save}, dir / "home");
   ASSERT_EQ(dump.exit_code, 0) << dump.describe();
   auto prefs = app_test::parse_prefs_dump(dump.out);
-  EXPECT_EQ(prefs["level_start_count"].value, "4");
-  EXPECT_EQ(prefs["level_complete_count"].value, "4");
+  EXPECT_EQ(prefs["level_start_count"].value, std::to_string(reached + 1));
+  EXPECT_EQ(prefs["level_complete_count"].value, std::to_string(wins + 1));
   EXPECT_EQ(prefs["Ostrel_ad_count"].value, std::to_string(interstitials + 1));
   EXPECT_EQ(prefs["Reward_ad_count"].value, std::to_string(rewarded + 1));
   EXPECT_EQ(prefs["Admob_ad_count"].value, "1");
   EXPECT_EQ(prefs["Home_ad_count"].value, "1");
 }
 
+// Seed 1 is the issue's own run; seed 2 wins all three levels.
+INSTANTIATE_TEST_SUITE_P(Seeds, AdsFlowSeed, ::testing::Values(1, 2));
+
 // Behind a video the game is paused: the video's lines carry the game time
 // it was shown at, the doubled coins land on the balance of the won level.
 TEST(AdsFlow, AVideoStopsGameTimeAndTheDoubledCoinsAreFiveTimesTheLevels) {
   app_test::TempDir dir;
   app_test::Run run = app_test::run_game(
-      {"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--save-dir", dir / "save"}, dir / "home");
+      {"--headless", "--autoplay", "--levels", "3", "--seed", "2", "--save-dir", dir / "save"}, dir / "home");
   ASSERT_EQ(run.exit_code, 0) << run.describe();
   std::istringstream in(run.out);
   std::string shown_at;

@@ -113,8 +113,7 @@ TEST(InterruptedRuns, EveryKillLeavesCoinsPaidExactlyForTheUnlockedLevels) {
     if (unlocked == wins) {
       // A kill right after a purchase's batch may keep one purchase it never printed.
       EXPECT_TRUE(extra_coins == 0 || is_price(-extra_coins) || (last_unpaid > 0 && extra_coins == last_unpaid))
-          << "coins paid for a level that stayed locked, or lost: " << extra_coins << "
-" << r.describe();
+          << "coins paid for a level that stayed locked, or lost: " << extra_coins << "\n" << r.describe();
     } else {
       EXPECT_EQ(unlocked, wins + 1) << r.describe();
       EXPECT_TRUE(extra_coins >= 50 && extra_coins < 150)
