@@ -6,6 +6,7 @@
 #include "app/ad_screen.h"
 #include "platform/core/json_fields.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_file.h"
 
 namespace app {
 
@@ -18,25 +19,7 @@ namespace {
 double round6(double v) { return std::round(v * 1e6) / 1e6; }
 json rvec(Vec3 v) { return json::array({round6(v.x), round6(v.y), round6(v.z)}); }
 
-// Paths that name one object each: a name shared by siblings gets its index
-// among them ("MyPath/MiddlePiece[1]/Hurdle0").
-using PathMap = std::unordered_map<const GameObject*, std::string>;
-
-std::string segment(const GameObject* o, const std::vector<GameObject*>& siblings) {
-  int same = 0, index = 0;
-  for (const GameObject* s : siblings) {
-    if (s->destroyed() || s->name() != o->name()) continue;
-    if (s == o) index = same;
-    ++same;
-  }
-  return same > 1 ? o->name() + "[" + std::to_string(index) + "]" : o->name();
-}
-
-void collect_paths(const GameObject* o, const std::string& path, PathMap& out) {
-  out[o] = path;
-  for (const GameObject* c : o->children())
-    if (!c->destroyed()) collect_paths(c, path + "/" + segment(c, o->children()), out);
-}
+using PathMap = ObjectPaths;
 
 // Objects outside the dump are named as such (templates are in it, as
 // "template:Name/child").
@@ -110,8 +93,8 @@ json dump_scene(World& world) {
   world.built_roots(roots, false);
   world.built_roots(template_roots, true);
   PathMap paths;
-  for (GameObject* r : template_roots) collect_paths(r, "template:" + segment(r, template_roots), paths);
-  for (GameObject* r : roots) collect_paths(r, segment(r, roots), paths);
+  collect_object_paths(template_roots, "template:", paths);
+  collect_object_paths(roots, "", paths);
   for (GameObject* r : template_roots) dump_object(world, r, paths, templates);
   // The roots kept across scene loads (the ads object with what it
   // downloaded) are among the roots; the ad network's screen is the app's,

@@ -32,12 +32,21 @@
 // The first fault comes back as one message naming the file, the object and
 // the field.
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace platform {
 
 class World;
+class GameObject;
+
+// Paths as scene files and dumps name objects: names from the root joined by
+// '/', a name shared by siblings with its index among them
+// ("MyPath/MiddlePiece[1]/Hurdle0"), after `prefix` ("template:" or "").
+using ObjectPaths = std::unordered_map<const GameObject*, std::string>;
+void collect_object_paths(const std::vector<GameObject*>& roots, const std::string& prefix, ObjectPaths& out);
 
 struct SceneSource {
   std::string name;      // for messages (usually the file's path)

@@ -39,7 +39,7 @@ json angles(Vec3 e) {
   return a;
 }
 
-using PathMap = std::unordered_map<const GameObject*, std::string>;
+using PathMap = ObjectPaths;
 
 std::string segment(const GameObject* o, const std::vector<GameObject*>& siblings) {
   int same = 0, index = 0;
@@ -228,6 +228,10 @@ void print(const json& j, int depth, std::string& out) {
 
 }  // namespace
 
+void collect_object_paths(const std::vector<GameObject*>& roots, const std::string& prefix, ObjectPaths& out) {
+  for (GameObject* r : roots) collect(r, prefix + segment(r, roots), out);
+}
+
 std::string scene_text(const json& doc) {
   std::string out;
   print(doc, 0, out);
@@ -240,8 +244,8 @@ json write_scene(World& w, const std::string& scene_name) {
   w.built_roots(templates, true);
   w.built_roots(roots, false);
   PathMap paths;
-  for (GameObject* r : templates) collect(r, "template:" + segment(r, templates), paths);
-  for (GameObject* r : roots) collect(r, segment(r, roots), paths);
+  collect_object_paths(templates, "template:", paths);
+  collect_object_paths(roots, "", paths);
   json doc = json::object();
   doc["scene"] = scene_name;
   json t = json::array(), o = json::array();
