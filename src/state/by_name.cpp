@@ -35,24 +35,25 @@ class FieldSetter : public platform::Fields {
   int depth_ = 0;
 };
 
-// Visits the live components of that type below an active object, parents
-// first, until `visit` returns false; returns false when it was stopped.
+// Visits the live components of that type below an active object (only the
+// enabled ones when asked), parents first, until `visit` returns false;
+// returns false when it was stopped.
 template <class Visit>
-bool walk_type(platform::GameObject& o, std::string_view type_name, Visit& visit) {
-  if (!o.active_in_hierarchy()) return true;
+bool walk_type(platform::GameObject& o, std::string_view type_name, Visit& visit, bool enabled_only) {
+  if (o.destroyed() || !o.active_in_hierarchy()) return true;
   for (platform::Component* c : o.components())
-    if (!c->destroyed() && c->enabled() && type_name == c->type_name() && !visit(c)) return false;
+    if (!c->destroyed() && (c->enabled() || !enabled_only) && type_name == c->type_name() && !visit(c)) return false;
   for (platform::GameObject* child : o.children())
-    if (!walk_type(*child, type_name, visit)) return false;
+    if (!walk_type(*child, type_name, visit, enabled_only)) return false;
   return true;
 }
 
 template <class Visit>
-void walk_world(platform::World& w, std::string_view type_name, Visit visit) {
+void walk_world(platform::World& w, std::string_view type_name, Visit visit, bool enabled_only = true) {
   std::vector<platform::GameObject*> roots;
   w.roots(roots);
   for (platform::GameObject* r : roots)
-    if (!r->destroyed() && !walk_type(*r, type_name, visit)) return;
+    if (!walk_type(*r, type_name, visit, enabled_only)) return;
 }
 }  // namespace
 
@@ -62,19 +63,14 @@ bool set_bool_field(platform::Component& c, std::string_view field, bool value) 
   return s.found;
 }
 
-namespace {
-void collect(const platform::GameObject& obj, std::string_view type_name, std::vector<platform::Component*>& out) {
-  if (obj.destroyed() || !obj.active_in_hierarchy()) return;
-  for (platform::Component* c : obj.components())
-    if (!c->destroyed() && type_name == c->type_name()) out.push_back(c);
-  for (const platform::GameObject* child : obj.children()) collect(*child, type_name, out);
-}
-}  // namespace
-
 void components_by_type(std::string_view type_name, std::vector<platform::Component*>& out) {
-  std::vector<platform::GameObject*> roots;
-  platform::world().roots(roots);
-  for (const platform::GameObject* root : roots) collect(*root, type_name, out);
+  walk_world(
+      platform::world(), type_name,
+      [&](platform::Component* c) {
+        out.push_back(c);
+        return true;
+      },
+      /*enabled_only=*/false);
 }
 
 bool set_int_field(platform::Component& c, std::string_view field, int value) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "hud/load_requests.h"
+
 #include <string>
 #include <vector>
 
@@ -11,18 +13,7 @@ using namespace platform;
 
 namespace {
 
-// Receives what the level's interface sends to its loading panel.
-class LoadRequests : public Component {
-  DM_COMPONENT(LoadRequests)
- public:
-  std::vector<std::string> requests;
-  void start_loading(const std::string& scene) { requests.push_back("start_loading " + scene); }
-  void start_loading_loaded() { requests.push_back("start_loading_loaded"); }
-  static void bind(Methods& m) {
-    m("start_loading", &LoadRequests::start_loading);
-    m("start_loading_loaded", &LoadRequests::start_loading_loaded);
-  }
-};
+using test::LoadRequests;
 
 // The toggle button's picture switch.
 class SpriteSwaps : public Component {

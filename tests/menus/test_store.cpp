@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "hud/load_requests.h"
+
 #include <string>
 #include <vector>
 
@@ -16,17 +18,7 @@ using namespace platform;
 
 namespace {
 
-class LoadRequests : public Component {
-  DM_COMPONENT_UNREGISTERED(LoadRequests)
- public:
-  std::vector<std::string> requests;
-  void start_loading(const std::string& scene) { requests.push_back("start_loading " + scene); }
-  void start_loading_loaded() { requests.push_back("start_loading_loaded"); }
-  static void bind(Methods& m) {
-    m("start_loading", &LoadRequests::start_loading);
-    m("start_loading_loaded", &LoadRequests::start_loading_loaded);
-  }
-};
+using test::LoadRequests;
 
 // The store with its two pages, three buy buttons priced from the
 // catalogue, the coin panel and a loading panel; `in_level` adds a squad
