@@ -130,6 +130,7 @@ std::optional<Rect> AdScreen::close_rect() const {
 }
 
 bool AdScreen::press(Vec2 p) {
+  if (observer_) observer_->ad_pressed(p);
   std::optional<Rect> r = close_rect();
   return r && r->contains(p) && ads_.close_current();
 }

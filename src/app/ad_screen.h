@@ -39,12 +39,21 @@ class AdScreen {
   // A press at p (screen pixels) while a video is up; true when it closed the video.
   bool press(platform::Vec2 p);
 
+  // Sees every press, whether or not it hit the close button (a recording).
+  class PressObserver {
+   public:
+    virtual ~PressObserver() = default;
+    virtual void ad_pressed(platform::Vec2 p) = 0;
+  };
+  void set_press_observer(PressObserver* o) { observer_ = o; }
+
  private:
   platform::SimulatedAdNetwork& ads_;
   platform::Ref<platform::GameObject> video_, close_, banner_;
   platform::Ref<platform::Text> placement_, countdown_, banner_label_;
   int shown_seconds_ = -1;  // countdown on the card, redrawn when it changes
   std::string shown_placement_;
+  PressObserver* observer_ = nullptr;
 };
 
 }  // namespace app

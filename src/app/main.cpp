@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/headless_runner.h"
 #include "app/options.h"
+#include "app/recording.h"
 #include "app/runtime.h"
 #include "platform/core/log.h"
 
@@ -14,6 +16,14 @@ int main(int argc, char** argv) {
 
   platform::ConsoleSink console(options.verbose);  // warnings and errors to stderr
   platform::Log::add_sink(&console);
+  std::optional<app::Recording> recording;
+  if (!options.replay.empty()) {
+    int refused = app::prepare_replay(options, recording);
+    if (refused) {
+      platform::Log::remove_sink(&console);
+      return refused;
+    }
+  }
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool has_display = (display && *display) || (wayland && *wayland);
@@ -24,6 +34,7 @@ int main(int argc, char** argv) {
   int code = 1;
   {
     app::Runtime runtime(options);
+    if (recording) runtime.set_replay(std::move(*recording));
     std::string error;
     if (!runtime.start(error)) {
       std::fprintf(stderr, "drovenmark: %s\n", error.c_str());

@@ -106,6 +106,10 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
           "URL"));
   cli.add_option("--ads-fill", o.ads_fill, "Chance that the simulated ad network fills a load, 0 to 1")
       ->check(CLI::Range(0.0, 1.0));
+  cli.add_option("--record", o.record, "Write what the run needs to be replayed to FILE");
+  auto* replay = cli.add_option("--replay", o.replay,
+                                "Play a recording headless, with the recorded options and touches; saves go to "
+                                "--save-dir (a new or empty directory) or a new temporary one");
   cli.add_flag("--verbose", o.verbose, "Print the log's info lines too");
   auto* prefs = cli.add_subcommand("prefs", "Inspect the saved preferences");
   auto* dump = prefs->add_subcommand("dump", "Print every key, its type and value, sorted by key");
@@ -124,6 +128,19 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
     return {ParseResult::Exit, 2};
   }
   o.prefs_dump = dump->parsed();
+  if (replay->count() > 0) {
+    // The recording says how the run went; anything that changes play must come from it.
+    for (const char* flag : {"--record", "--autoplay", "--levels", "--seed", "--offline", "--dev-build", "--frames",
+                             "--fps", "--start-scene", "--today", "--promo-site", "--ads-fill", "--screenshot",
+                             "--size"}) {
+      if (cli.count(flag) > 0) {
+        std::fprintf(stderr, "drovenmark: %s cannot be given with --replay: the recording sets how the run goes\n",
+                     flag);
+        return {ParseResult::Exit, 2};
+      }
+    }
+    return {};
+  }
   if (o.start_scene.empty()) o.start_scene = scenes::kFirstScene;
   return {};
 }

@@ -23,6 +23,8 @@ struct Options {
   std::string today;         // YYYY-MM-DD for both the local and the UTC date; empty: the real date
   std::string promo_site;    // base address of the promotion site; empty: the one shipped in assets/promo/
   std::optional<double> ads_fill;  // fill rate of the simulated ad network, 0..1; none: assets/ads.json
+  std::string record;         // write a recording of the run to this file
+  std::string replay;         // play this recording headless
   // "prefs dump"
   bool prefs_dump = false;
   bool verbose = false;      // info lines of the log on stdout

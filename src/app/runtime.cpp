@@ -1,5 +1,7 @@
 #include "app/runtime.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -66,6 +68,9 @@ bool Runtime::start(std::string& error) {
     return false;
   }
   prefs_ = std::move(opened.store);
+  const bool sequenced = replay_ || !options_.record.empty();
+  if (replay_ && !start_replay(error)) return false;
+  if (!options_.record.empty() && !start_recording(error)) return false;
 
   platform::DesktopApplicationSettings app_settings;
   app_settings.development_build = options_.dev_build;
@@ -75,18 +80,30 @@ bool Runtime::start(std::string& error) {
   app_->set_target_frame_rate(options_.fps);
 
   web_ = std::make_unique<platform::CurlWebRequests>();
+  if (sequenced) sequenced_web_ = std::make_unique<SequencedWebRequests>(*web_);
   const std::string assets = assets_dir();
   platform::SimulatedAdConfig ad_config = platform::SimulatedAdConfig::from_file(assets + "/ads.json");
   if (options_.ads_fill) ad_config.fill_rate = *options_.ads_fill;
   ads_ = std::make_unique<platform::SimulatedAdNetwork>(ad_config, options_.seed);
   remote_ = std::make_unique<platform::JsonRemoteSettings>(assets + "/remote_settings.json");
   remote_->check_local_file();
-  analytics_ = std::make_unique<platform::FileAnalytics>(save_dir_);
+  if (sequenced) {
+    // Stamps from the run's own clock, so a replay writes the same lines.
+    analytics_ = std::make_unique<platform::FileAnalytics>(save_dir_, [this] {
+      double t = epoch_ + (world_ ? world_->time().wall_time() : 0.0);
+      return std::chrono::system_clock::time_point(
+          std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(t)));
+    });
+  } else {
+    analytics_ = std::make_unique<platform::FileAnalytics>(save_dir_);
+  }
   localization_ = std::make_unique<platform::Localization>(save_dir_);
   localization_->load_file(assets + "/localization.csv");
   java_ = std::make_unique<platform::DesktopJavaBridge>();
   // The options checked the date already.
-  if (auto day = platform::parse_calendar_date(options_.today))
+  if (sequenced)
+    calendar_ = std::make_unique<platform::FixedCalendar>(today_local_, today_utc_);
+  else if (auto day = platform::parse_calendar_date(options_.today))
     calendar_ = std::make_unique<platform::FixedCalendar>(*day);
   else
     calendar_ = std::make_unique<platform::SystemCalendar>();
@@ -94,7 +111,7 @@ bool Runtime::start(std::string& error) {
   platform::Services& s = platform::services();
   s.prefs = prefs_.get();
   s.app = app_.get();
-  s.web = web_.get();
+  s.web = sequenced_web_ ? static_cast<platform::WebRequests*>(sequenced_web_.get()) : web_.get();
   s.ads = ads_.get();
   s.remote = remote_.get();
   // Through the tap, so the transcript can tell each event.
@@ -114,6 +131,66 @@ bool Runtime::start(std::string& error) {
   world_ = std::make_unique<platform::World>();
   world_->random().set_seed(options_.seed);
   world_->system<platform::AdNetworkDriver>();  // delivers ad outcomes at the start of each frame
+  return true;
+}
+
+bool Runtime::start_replay(std::string& error) {
+  const RecordingHeader& h = replay_->header;
+  // The replay starts from the saves the recorded run started from.
+  std::vector<platform::PrefWrite> writes;
+  for (const platform::PrefEntry& e : h.prefs) writes.push_back({e.key, e.value});
+  if (!writes.empty() && !prefs_->apply(writes)) {
+    error = "cannot write the recorded saves into " + save_dir_;
+    return false;
+  }
+  for (const auto& [name, text] : h.files) {
+    std::string path = save_dir_ + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (!ok) {
+      error = "cannot write " + path;
+      return false;
+    }
+  }
+  today_local_ = h.today_local;
+  today_utc_ = h.today_utc;
+  epoch_ = h.epoch;
+  return true;
+}
+
+bool Runtime::start_recording(std::string& error) {
+  recorder_ = std::make_unique<Recorder>();
+  if (!recorder_->open(options_.record, error)) return false;
+  RecordingHeader h;
+  h.build = build_version();
+  h.assets = assets_fingerprint(assets_dir());
+  h.options = options_;
+  h.front = !options_.screenshot.empty() ? "screenshot" : options_.headless ? "headless" : "window";
+  // The day is fixed for the run (a session over midnight keeps its first day).
+  if (auto day = platform::parse_calendar_date(options_.today)) {
+    h.today_local = h.today_utc = *day;
+  } else {
+    platform::SystemCalendar system;
+    h.today_local = system.today_local();
+    h.today_utc = system.today_utc();
+  }
+  h.epoch = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  h.epoch = std::floor(h.epoch * 1000.0) / 1000.0;  // as written
+  h.prefs = prefs_->entries();
+  const std::string language = save_dir_ + "/language.txt";
+  if (std::FILE* f = std::fopen(language.c_str(), "rb")) {
+    std::string text;
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    h.files.emplace_back("language.txt", text);
+  }
+  recorder_->header(h);
+  today_local_ = h.today_local;
+  today_utc_ = h.today_utc;
+  epoch_ = h.epoch;
   return true;
 }
 

@@ -3,10 +3,13 @@
 // directory, the services installed in platform::services(), and the World.
 // Tear-down happens in reverse order so nothing outlives what it uses.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ad_watch.h"
 #include "app/options.h"
+#include "app/recording.h"
+#include "app/sequenced_web_requests.h"
 #include "platform/core/world.h"
 #include "platform/services/save_dir.h"
 
@@ -40,6 +43,14 @@ class Runtime {
   // returns false with a message for the player in `error`.
   bool start(std::string& error);
 
+  // A replay: the recording to play (before start()).
+  void set_replay(Recording recording) { replay_ = std::move(recording); }
+  const Recording* replay() const { return replay_ ? &*replay_ : nullptr; }
+  // Recording this run (--record), or null.
+  Recorder* recorder() { return recorder_.get(); }
+  // Web requests in frames the app decides (recording or replaying), or null.
+  SequencedWebRequests* sequenced_web() { return sequenced_web_.get(); }
+
   const Options& options() const { return options_; }
   const std::string& save_dir() const { return save_dir_; }
   platform::World& world() { return *world_; }
@@ -49,12 +60,20 @@ class Runtime {
   AnalyticsTap* analytics_tap() { return analytics_tap_.get(); }
 
  private:
+  bool start_replay(std::string& error);
+  bool start_recording(std::string& error);
+
   Options options_;
   std::string save_dir_;
   platform::SaveDirLock dir_lock_;  // held until everything that writes there is gone
   std::unique_ptr<platform::PreferenceStore> prefs_;
   std::unique_ptr<platform::DesktopApplication> app_;
   std::unique_ptr<platform::CurlWebRequests> web_;
+  std::unique_ptr<SequencedWebRequests> sequenced_web_;
+  std::optional<Recording> replay_;
+  std::unique_ptr<Recorder> recorder_;
+  double epoch_ = 0;  // wall clock at the start of a recorded or replayed run
+  platform::CalendarDate today_local_{}, today_utc_{};
   std::unique_ptr<platform::SimulatedAdNetwork> ads_;
   std::unique_ptr<platform::JsonRemoteSettings> remote_;
   std::unique_ptr<platform::FileAnalytics> analytics_;

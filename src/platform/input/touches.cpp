@@ -29,6 +29,7 @@ Touches::Touches() {
 }
 
 void Touches::push(Event e) {
+  if (observer_) observer_->touch_queued(e.kind, e.id, e.position);
   // Consecutive moves of one finger collapse into the last, which keeps the
   // queue short when the window reports many motion events in a frame.
   if (e.kind == Kind::Move && !queue_.empty() && queue_.back().kind == Kind::Move && queue_.back().id == e.id) {

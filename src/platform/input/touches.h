@@ -32,6 +32,17 @@ class Touches : public System {
   void release(int id, Vec2 position);  // a move to the position, then the release
   void cancel(int id);
 
+  enum class Kind : uint8_t { Press, Move, Release, Cancel };
+  // Sees every event as it is queued, before moves collapse (a recording).
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    virtual void touch_queued(Kind kind, int id, Vec2 position) = 0;
+  };
+  void set_observer(Observer* observer) { observer_ = observer; }
+  // Queues an event as press/move/release/cancel would (a replay).
+  void queue(Kind kind, int id, Vec2 position) { push({kind, id, position}); }
+
   // This frame's touches, in the order they went down.
   const std::vector<Touch>& touches() const { return touches_; }
   int count() const { return static_cast<int>(touches_.size()); }
@@ -46,7 +57,6 @@ class Touches : public System {
   void begin_frame(World& world) override;
 
  private:
-  enum class Kind : uint8_t { Press, Move, Release, Cancel };
   struct Event {
     Kind kind;
     int id;
@@ -65,6 +75,7 @@ class Touches : public System {
   size_t held_count_ = 0;
   uint64_t last_frame_ = 0;
   bool advanced_ = false;
+  Observer* observer_ = nullptr;
 };
 
 }  // namespace platform

@@ -42,13 +42,14 @@ class SystemCalendar : public Calendar {
 // One fixed day, the same in local time and UTC.
 class FixedCalendar : public Calendar {
  public:
-  explicit FixedCalendar(CalendarDate day) : day_(day) {}
+  explicit FixedCalendar(CalendarDate day) : day_(day), utc_(day) {}
+  FixedCalendar(CalendarDate local, CalendarDate utc) : day_(local), utc_(utc) {}
   CalendarDate today_local() const override { return day_; }
-  CalendarDate today_utc() const override { return day_; }
-  void set(CalendarDate day) { day_ = day; }
+  CalendarDate today_utc() const override { return utc_; }
+  void set(CalendarDate day) { day_ = utc_ = day; }
 
  private:
-  CalendarDate day_;
+  CalendarDate day_, utc_;
 };
 
 // The installed calendar (services().calendar), or the system's when none is.

@@ -3,6 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -50,6 +53,50 @@ WebResult network_failure(std::string error) {
   r.network_error = true;
   r.error = std::move(error);
   return r;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// file:///path or file://localhost/path, with %XX escapes.
+WebResult read_file_address(std::string_view url, WebRequestKind kind, size_t max_body) {
+  std::string_view rest = url.substr(7);
+  const size_t slash = rest.find('/');
+  const std::string_view host = rest.substr(0, slash);
+  if (slash == std::string_view::npos || (!host.empty() && host != "localhost"))
+    return network_failure("cannot read " + std::string(url) + ": not a file on this machine");
+  std::string path;
+  for (size_t i = slash; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && hex_digit(rest[i + 1]) >= 0 && hex_digit(rest[i + 2]) >= 0) {
+      path += static_cast<char>(hex_digit(rest[i + 1]) * 16 + hex_digit(rest[i + 2]));
+      i += 2;
+    } else {
+      path += rest[i];
+    }
+  }
+  if (path.find('\0') != std::string::npos) return network_failure("cannot read " + std::string(url) + ": bad path");
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return network_failure("cannot read " + path + ": " + std::strerror(errno));
+  std::string body;
+  char buf[1 << 15];
+  size_t n = 0;
+  bool too_large = false, failed = false;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (n > max_body - body.size()) {
+      too_large = true;
+      break;
+    }
+    body.append(buf, n);
+  }
+  failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (too_large) return network_failure("cannot read " + path + ": larger than " + std::to_string(max_body) + " bytes");
+  if (failed) return network_failure("cannot read " + path + ": read error");
+  return answered_result(kind, 0, std::move(body), std::string(url));
 }
 
 void init_curl_once() {
@@ -239,6 +286,13 @@ std::shared_ptr<WebRequest> CurlWebRequests::start(std::string_view url, WebRequ
   auto req = std::make_shared<WebRequest>(std::string(url), kind);
   if (std::string problem = web_address_error(url); !problem.empty()) {
     post_web_result(req, network_failure(std::move(problem)));
+    return req;
+  }
+  if (url.substr(0, 7) == "file://") {
+    // A local file is read here, not on the worker: its answer then comes at
+    // the next frame whatever the machine's load, so a run that reads its
+    // content from files plays the same every time.
+    post_web_result(req, read_file_address(url, kind, limits_.max_body_bytes));
     return req;
   }
   worker_->submit(Job{req, std::string(url), kind});

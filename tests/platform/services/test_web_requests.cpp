@@ -273,11 +273,13 @@ class CurlWebRequestsTest : public WebRequestsTest {
     });
     write_file(text_file_, "from a file");
     write_file(png_file_, png_);
+    write_file(big_file_, std::string(kCap + 1, 'z'));
   }
 
   void TearDown() override {
     std::filesystem::remove(text_file_);
     std::filesystem::remove(png_file_);
+    std::filesystem::remove(big_file_);
     WebRequestsTest::TearDown();
   }
 
@@ -291,6 +293,7 @@ class CurlWebRequestsTest : public WebRequestsTest {
   std::string jpeg_ = jpeg_bytes(16, 8);
   std::filesystem::path text_file_ = temp_path("page.txt");
   std::filesystem::path png_file_ = temp_path("icons.png");
+  std::filesystem::path big_file_ = temp_path("big.txt");
   test::HttpFixtureServer server_;
 };
 
@@ -343,6 +346,17 @@ TEST_F(CurlWebRequestsTest, EachKindOfAnswerGivesTheRightFlags) {
       {"file text", "file://" + text_file_.string(), WebRequestKind::Text, file_text},
       {"file image", "file://" + png_file_.string(), WebRequestKind::Image, file_png},
       {"missing file", "file://" + temp_path("missing.txt").string(), WebRequestKind::Text, network("")},
+      {"file on localhost", "file://localhost" + text_file_.string(), WebRequestKind::Text, file_text},
+      {"file on another host", "file://elsewhere" + text_file_.string(), WebRequestKind::Text,
+       network("not a file on this machine")},
+      {"file with escapes", "file://" + text_file_.parent_path().string() + "/%" +
+           [&] {
+             char b[3];
+             std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(text_file_.filename().string()[0]));
+             return std::string(b);
+           }() + text_file_.filename().string().substr(1),
+       WebRequestKind::Text, file_text},
+      {"file past the cap", "file://" + big_file_.string(), WebRequestKind::Text, network("larger than 4096")},
       {"body at the cap", server_.url("/sized/4096"), WebRequestKind::Text, full},
       {"body past the cap", server_.url("/sized/4097"), WebRequestKind::Text, network(too_large, 200)},
       {"chunked body at the cap", server_.url("/chunked/4096"), WebRequestKind::Text, full_chunked},
@@ -361,6 +375,17 @@ TEST_F(CurlWebRequestsTest, EachKindOfAnswerGivesTheRightFlags) {
     reqs.push_back(c.kind == WebRequestKind::Text ? web.get_text(c.url) : web.get_image(c.url));
   ASSERT_TRUE(pump_until_done(reqs));
   for (size_t i = 0; i < reqs.size(); ++i) check(*reqs[i], cases[i].expect, cases[i].what);
+}
+
+// A local file's answer comes with the next frame's queue, never later, so
+// runs that read their content from files do not depend on the machine's load.
+TEST_F(CurlWebRequestsTest, AFileAnswersAtTheNextFrame) {
+  CurlWebRequests web;
+  auto req = web.get_text("file://" + text_file_.string());
+  EXPECT_FALSE(req->done);
+  MainThreadQueue::instance().drain();
+  EXPECT_TRUE(req->done);
+  EXPECT_EQ(req->text, "from a file");
 }
 
 TEST_F(CurlWebRequestsTest, ResultsArriveOnlyThroughTheFrameStartQueue) {
