@@ -39,6 +39,31 @@ void ClipBuilder::put(long index, float v) {
   if (index >= 0 && index < n) buffer_[static_cast<size_t>(index)] += v;
 }
 
+namespace {
+// A two-pole state-variable low-pass (trapezoidal, so it stays stable at any
+// cutoff); its coefficient is refreshed every few samples while it glides.
+struct LowPass {
+  float g = 0, k = 2, a1 = 0, a2 = 0, a3 = 0, ic1 = 0, ic2 = 0;
+  void tune(float cutoff, float resonance, int rate) {
+    const float fc = std::clamp(cutoff, 20.0f, 0.45f * rate);
+    g = std::tan(3.14159265f * fc / rate);
+    k = 2.0f - 2.0f * std::clamp(resonance, 0.0f, 0.95f);
+    a1 = 1.0f / (1.0f + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+  }
+  float run(float v0) {
+    const float v3 = v0 - ic2;
+    const float v1 = a1 * ic1 + a2 * v3;
+    const float v2 = ic2 + a2 * ic1 + a3 * v3;
+    ic1 = 2 * v1 - ic1;
+    ic2 = 2 * v2 - ic2;
+    return v2;
+  }
+};
+constexpr int kRetune = 16;  // samples between filter coefficient updates on a glide
+}  // namespace
+
 void ClipBuilder::add(float at, float duration, const Tone& tone) {
   const long start = std::lround(at * rate_);
   const long count = std::lround(duration * rate_);
@@ -47,8 +72,17 @@ void ClipBuilder::add(float at, float duration, const Tone& tone) {
   // the products stay exact enough), which spares a pow and an exp a sample.
   const double glide_step = ratio != 1.0f ? std::pow(static_cast<double>(ratio), 1.0 / (duration * rate_)) : 1.0;
   const double decay_step = tone.env.decay > 0 ? std::exp(-static_cast<double>(tone.env.decay) / rate_) : 1.0;
+  const bool filtered = tone.cutoff > 0;
+  const float cut_ratio = filtered && tone.cutoff_end > 0 ? tone.cutoff_end / tone.cutoff : 1.0f;
+  const double cut_step =
+      cut_ratio != 1.0f ? std::pow(static_cast<double>(cut_ratio), kRetune / (static_cast<double>(duration) * rate_)) : 1.0;
+  const bool two = tone.detune_cents != 0;
+  const double spread = two ? std::pow(2.0, tone.detune_cents / 1200.0) : 1.0;
+  double cut = tone.cutoff;
+  LowPass lp;
+  if (filtered) lp.tune(tone.cutoff, tone.resonance, rate_);
   double glide = 1, decay = 1;
-  double phase = 0, mod_phase = 0;
+  double phase = 0, phase2 = 0.37, mod_phase = 0;
   for (long i = 0; i < count; ++i) {
     float t = static_cast<float>(i) / rate_;
     float f = tone.freq * static_cast<float>(glide);
@@ -60,12 +94,46 @@ void ClipBuilder::add(float at, float duration, const Tone& tone) {
       mod_phase += static_cast<double>(f) * tone.fm_ratio / rate_;
       mod_phase -= std::floor(mod_phase);
     }
-    put(start + i, tone.amp * envelope(tone.env, t, duration, static_cast<float>(decay)) *
-                       wave_at(tone.wave, static_cast<float>(phase), fm));
-    phase += static_cast<double>(f) / rate_;
+    float v = wave_at(tone.wave, static_cast<float>(phase), fm);
+    if (two) {
+      v = 0.5f * (v + wave_at(tone.wave, static_cast<float>(phase2), fm));
+      phase += static_cast<double>(f) / spread / rate_;
+      phase2 += static_cast<double>(f) * spread / rate_;
+      phase2 -= std::floor(phase2);
+    } else {
+      phase += static_cast<double>(f) / rate_;
+    }
     phase -= std::floor(phase);
+    if (filtered) {
+      if (cut_step != 1.0 && i % kRetune == 0 && i > 0) {
+        cut *= cut_step;
+        lp.tune(static_cast<float>(cut), tone.resonance, rate_);
+      }
+      v = lp.run(v);
+    }
+    put(start + i, tone.amp * envelope(tone.env, t, duration, static_cast<float>(decay)) * v);
     glide *= glide_step;
     decay *= decay_step;
+  }
+}
+
+void ClipBuilder::echo(float delay, float gain, int taps) {
+  const long n = static_cast<long>(buffer_.size());
+  const long d = std::lround(delay * rate_);
+  if (n == 0 || d <= 0 || taps <= 0 || gain == 0) return;
+  const std::vector<float> dry = buffer_;
+  float g = 1;
+  for (int k = 1; k <= taps; ++k) {
+    g *= gain;
+    const long shift = d * k;
+    for (long i = 0; i < n; ++i) {
+      long from = i - shift;
+      if (from < 0) {
+        if (!wrap_) continue;
+        from = ((from % n) + n) % n;
+      }
+      buffer_[static_cast<size_t>(i)] += g * dry[static_cast<size_t>(from)];
+    }
   }
 }
 

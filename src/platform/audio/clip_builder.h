@@ -30,6 +30,15 @@ struct Tone {
   float fm_index = 0;   // modulation depth, fades with the envelope's decay
   float vibrato_hz = 0;
   float vibrato_depth = 0;  // fraction of the frequency
+  // A second oscillator this many cents above, and the first as far below:
+  // the slow beating of two voices (pads, leads). 0: one oscillator.
+  float detune_cents = 0;
+  // A resonant low-pass over the note, 0: none. The cutoff glides
+  // exponentially to cutoff_end over the note (a filter envelope: a bass
+  // that opens bright and closes dark); resonance 0 .. 0.95 adds a peak.
+  float cutoff = 0;
+  float cutoff_end = 0;
+  float resonance = 0;
 };
 
 struct NoiseBurst {
@@ -66,6 +75,9 @@ class ClipBuilder {
 
   void add(float at, float duration, const Tone& tone);
   void add(float at, float duration, const NoiseBurst& noise);
+  // Repeats of everything added so far, `delay` seconds apart, each `gain`
+  // times the last (a room or a slap-back); a looping clip's repeats wrap.
+  void echo(float delay, float gain, int taps);
 
   // Scales to kPeak, makes a non-looping clip end on silence, and names it.
   std::shared_ptr<AudioClip> finish(std::string name);

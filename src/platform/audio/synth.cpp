@@ -2,6 +2,9 @@
 
 #include "platform/audio/clip_builder.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform::synth {
 
 namespace {
@@ -333,56 +336,151 @@ ClipPtr player_killed_heartbeat(std::string name) {
   return b.finish(std::move(name));
 }
 
+namespace {
+struct Note {
+  float beat, beats, freq;  // where in the bar, how long, which pitch
+};
+
+// A drum kit shared by both loops: a kick that drops in pitch, a snare of
+// filtered noise over a short tone, hats of high-passed noise.
+void kick(ClipBuilder& b, float t, float amp) {
+  b.add(t, 0.30f, tone(160, Wave::Sine, amp, pluck(11, 0.001f, 0.04f), 42));
+  b.add(t, 0.012f, noise(amp * 0.3f, 3000, pluck(300, 0.0005f, 0.004f), 7));
+}
+void snare(ClipBuilder& b, float t, float amp, uint32_t seed) {
+  b.add(t, 0.22f, noise(amp, 7000, pluck(18, 0.001f, 0.04f), seed, 2500));
+  b.add(t, 0.12f, tone(210, Wave::Triangle, amp * 0.5f, pluck(35), 170));
+}
+void hat(ClipBuilder& b, float t, float amp, float len, uint32_t seed) {
+  b.add(t, len, noise(amp, 7000, pluck(len > 0.1f ? 12 : 70, 0.0005f, 0.01f), seed, 0, true));
+}
+}  // namespace
+
 ClipPtr music_loop(std::string name) {
-  // 120 beats a minute, four bars of Am F C G. Rendered with wrap-around so
-  // tails at the end continue into the start and the loop has no seam.
-  constexpr float kBeat = 0.5f;
+  // The level's drive: 128 beats a minute, eight bars in A minor (Am F C G,
+  // Am F G E) over four on the floor. A pulsing filtered bass in eighths, a
+  // wide pad, a plucked arpeggio in the first half and a lead with a
+  // slap-back echo in the second. Rendered with wrap-around so tails at the
+  // end continue into the start and the loop has no seam.
+  constexpr float kBeat = 60.0f / 128;
   constexpr float kBar = 4 * kBeat;
-  ClipBuilder b(4 * kBar, true);
+  constexpr float D5 = 587.33f, A5 = 880.00f, B4 = 493.88f, Gs4 = 415.30f, E2 = 82.41f;
+  ClipBuilder b(8 * kBar, true);
   struct Chord {
     float bass;
     float notes[3];
   };
-  const Chord chords[4] = {
-      {A2, {A3, C4, E4}}, {F2, {F3, A3, C4}}, {C3, {C4, E4, G4}}, {G2, {G3, B3, D4}}};
-  const int arp[4] = {0, 1, 2, 1};
-  for (int bar = 0; bar < 4; ++bar) {
+  const Chord chords[8] = {{A2, {A3, C4, E4}}, {F2, {F3, A3, C4}}, {C3, {C4, E4, G4}}, {G2, {G3, B3, D4}},
+                           {A2, {A3, C4, E4}}, {F2, {F3, A3, C4}}, {G2, {G3, B3, D4}}, {E2, {Gs4 / 2, B3, E4}}};
+  const Note lead[] = {
+      {0, 1, E5},      {1, 0.5f, A5},   {1.5f, 0.5f, G5}, {2, 1, E5},      {3, 0.5f, D5},  {3.5f, 0.5f, C5},  // bar 5
+      {0, 1, C5},      {1, 0.5f, D5},   {1.5f, 1.5f, E5}, {3, 1, C5},                                       // bar 6
+      {0, 1, D5},      {1, 0.5f, G5},   {1.5f, 0.5f, E5}, {2, 1, D5},      {3, 1, B4},                      // bar 7
+      {0, 1.5f, E5},   {1.5f, 0.5f, D5}, {2, 0.5f, C5},   {2.5f, 0.5f, B4}, {3, 1, Gs4}};                   // bar 8
+  const int lead_bar[] = {4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7};
+  const int arp[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+  for (int bar = 0; bar < 8; ++bar) {
     const Chord& c = chords[bar];
     const float t0 = bar * kBar;
-    for (float n : c.notes) b.add(t0, kBar, tone(n, Wave::Triangle, 0.08f, {0.05f, 0.3f, 0.1f}));
+    // The pad: two detuned saws a chord tone, darkened.
+    for (float n : c.notes) {
+      Tone pad = tone(n, Wave::Saw, 0.05f, {0.12f, 0.25f, 0.15f});
+      pad.detune_cents = 9;
+      pad.cutoff = 1400;
+      pad.cutoff_end = 900;
+      b.add(t0, kBar, pad);
+    }
     for (int e = 0; e < 8; ++e) {
       const float t = t0 + e * kBeat / 2;
-      b.add(t, 0.24f, tone(e % 2 ? c.bass * 2 : c.bass, Wave::Triangle, 0.35f, {0.005f, 3, 0.03f}));
-      b.add(t, 0.22f, tone(c.notes[arp[e % 4]] * 2, Wave::Square, 0.08f, {0.004f, 8, 0.03f}));
-      b.add(t + kBeat / 4, 0.05f, noise(0.15f, 6000, pluck(60, 0.001f, 0.01f), 100 + bar * 8 + e, 0, true));
+      // The bass opens bright on each eighth and closes: the pulse that drives.
+      Tone bass = tone(e % 4 == 3 ? c.bass * 2 : c.bass, Wave::Saw, 0.42f, {0.004f, 5, 0.03f});
+      bass.cutoff = e % 2 ? 1100 : 1700;
+      bass.cutoff_end = 220;
+      bass.resonance = 0.55f;
+      b.add(t, kBeat / 2 * 0.92f, bass);
+      if (bar < 4) {
+        Tone pl = tone(c.notes[arp[e]] * 2, Wave::Square, 0.07f, pluck(9, 0.003f, 0.03f));
+        pl.cutoff = 3200;
+        pl.cutoff_end = 1200;
+        b.add(t, 0.2f, pl);
+      }
+      hat(b, t + kBeat / 4, 0.1f, 0.04f, 300 + bar * 8 + e);
     }
     for (int beat = 0; beat < 4; ++beat) {
       const float t = t0 + beat * kBeat;
-      b.add(t, 0.25f, tone(150, Wave::Sine, 0.6f, pluck(14, 0.002f, 0.03f), 45));
-      if (beat % 2 == 1) {
-        b.add(t, 0.18f, noise(0.3f, 5000, pluck(20, 0.001f, 0.03f), 200 + bar * 4 + beat));
-        b.add(t, 0.10f, tone(200, Wave::Sine, 0.2f, pluck(30)));
-      }
+      kick(b, t, 0.75f);
+      if (beat % 2 == 1) snare(b, t, 0.34f, 400 + bar * 4 + beat);
+    }
+    if (bar % 2 == 1) hat(b, t0 + 3.5f * kBeat, 0.09f, 0.22f, 500 + bar);  // an open hat into the next pair
+  }
+  // The lead, each note sounding again, quieter, three quarters of a beat
+  // later (a slap-back that only the lead has).
+  for (size_t i = 0; i < std::size(lead); ++i) {
+    const Note& n = lead[i];
+    const float t = lead_bar[i] * kBar + n.beat * kBeat;
+    for (int tap = 0; tap < 3; ++tap) {
+      Tone l = tone(n.freq, Wave::Square, 0.13f * (tap == 0 ? 1.0f : tap == 1 ? 0.35f : 0.15f),
+                    {0.01f, 1.2f, 0.06f});
+      l.vibrato_hz = 5.5f;
+      l.vibrato_depth = 0.006f;
+      l.detune_cents = 6;
+      l.cutoff = 2600;
+      l.cutoff_end = 1500;
+      l.resonance = 0.3f;
+      b.add(t + tap * 0.75f * kBeat, n.beats * kBeat * 0.95f, l);
     }
   }
   return b.finish(std::move(name));
 }
 
 ClipPtr menu_loop(std::string name) {
-  // 90 beats a minute, C and G, two bars each chord over a slow pad; built
+  // The menus: 100 beats a minute, eight bars in C (C G Am F, C G F G), a
+  // bell melody over a soft pad and a round bass, with a room echo. Built
   // like the level loop so it wraps without a seam.
-  constexpr float kBeat = 60.0f / 90;
-  constexpr float kBar = 3 * kBeat;  // in three
-  ClipBuilder b(2 * kBar, true);
-  const float chords[2][3] = {{C4, E4, G4}, {B3, D4, G4}};
-  const float bass[2] = {C3, G2};
-  for (int bar = 0; bar < 2; ++bar) {
+  constexpr float kBeat = 60.0f / 100;
+  constexpr float kBar = 4 * kBeat;
+  constexpr float D5 = 587.33f, F5 = 698.46f, A5 = 880.00f, B4 = 493.88f;
+  ClipBuilder b(8 * kBar, true);
+  const float chords[8][3] = {{C4, E4, G4}, {B3, D4, G4}, {A3, C4, E4}, {A3, C4, F4},
+                              {C4, E4, G4}, {B3, D4, G4}, {A3, C4, F4}, {B3, D4, G4}};
+  const float bass[8] = {C3, G2, A2, F2, C3, G2, F2, G2};
+  const Note melody[] = {
+      {0, 0.5f, G4},  {0.5f, 0.5f, C5}, {1, 1, E5},      {2, 0.5f, D5},  {2.5f, 0.5f, C5}, {3, 1, E5},   // 1
+      {0, 1.5f, D5},   {1.5f, 0.5f, B4}, {2, 2, G4},                                                      // 2
+      {0, 0.5f, A4},  {0.5f, 0.5f, C5}, {1, 1, E5},      {2, 1, G5},     {3, 1, E5},                      // 3
+      {0, 1.5f, F5},   {1.5f, 0.5f, E5}, {2, 2, C5},                                                       // 4
+      {0, 0.5f, E5},   {0.5f, 0.5f, G5}, {1, 1, C6},      {2, 0.5f, B5},  {2.5f, 0.5f, A5}, {3, 1, G5},   // 5
+      {0, 1, D5},      {1, 1, G5},       {2, 1, F5},      {3, 1, D5},                                      // 6
+      {0, 0.5f, C5},   {0.5f, 0.5f, D5}, {1, 1, F5},      {2, 1, A5},     {3, 1, G5},                      // 7
+      {0, 1, G5},      {1, 0.5f, F5},    {1.5f, 0.5f, E5}, {2, 2, D5}};                                    // 8
+  const int bar_of[] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,
+                        6, 6, 6, 6, 6, 7, 7, 7, 7};
+  static_assert(std::size(melody) == std::size(bar_of));
+  for (int bar = 0; bar < 8; ++bar) {
     const float t0 = bar * kBar;
-    for (float n : chords[bar]) b.add(t0, kBar, tone(n, Wave::Triangle, 0.1f, {0.2f, 0.2f, 0.3f}));
-    b.add(t0, kBar, tone(bass[bar], Wave::Triangle, 0.3f, {0.01f, 1.2f, 0.1f}));
-    for (int e = 0; e < 3; ++e)
-      b.add(t0 + e * kBeat, kBeat, tone(chords[bar][e] * 2, Wave::Sine, 0.14f, {0.005f, 4, 0.05f}));
+    for (float n : chords[bar]) {
+      Tone pad = tone(n, Wave::Triangle, 0.07f, {0.35f, 0.1f, 0.4f});
+      pad.detune_cents = 7;
+      pad.cutoff = 1800;
+      b.add(t0, kBar, pad);
+    }
+    for (int half = 0; half < 2; ++half) {
+      Tone low = tone(half ? bass[bar] * 1.5f : bass[bar], Wave::Triangle, 0.3f, {0.01f, 1.6f, 0.1f});
+      low.cutoff = 700;
+      b.add(t0 + half * 2 * kBeat, 2 * kBeat, low);
+    }
+    for (int e = 0; e < 8; ++e) hat(b, t0 + e * kBeat / 2, e % 2 ? 0.035f : 0.02f, 0.05f, 600 + bar * 8 + e);
+    kick(b, t0, 0.35f);
+    kick(b, t0 + 2.5f * kBeat, 0.25f);
   }
+  for (size_t i = 0; i < std::size(melody); ++i) {
+    const Note& n = melody[i];
+    Tone bell = tone(n.freq, Wave::Sine, 0.22f, {0.004f, 2.6f, 0.08f});
+    bell.fm_ratio = 2.0f;
+    bell.fm_index = 1.1f;
+    b.add(bar_of[i] * kBar + n.beat * kBeat, std::max(0.6f, n.beats * kBeat), bell);
+  }
+  b.echo(0.75f * kBeat, 0.32f, 3);
   return b.finish(std::move(name));
 }
 

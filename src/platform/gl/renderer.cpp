@@ -493,6 +493,11 @@ void Renderer::State::add_image(const Image& image, const Placement& at, float z
   Rect shown = image.shown_rect(at.local);
   if (shown.width <= 0 || shown.height <= 0) return;
   ++stats.ui_items;
+  Rect piece[9], piece_uv[9];
+  if (int n = image.slices(shown, piece, piece_uv)) {
+    for (int i = 0; i < n; ++i) add_quad(at, p, piece[i], piece_uv[i]);
+    return;
+  }
   if (image.type != ImageType::Filled || image.fill_method != FillMethod::Radial || image.fill_amount() >= 1) {
     Rect visible, uv;
     image.linear_fill(shown, visible, uv);

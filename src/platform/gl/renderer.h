@@ -13,8 +13,9 @@
 // Interface: canvases in drawing order, camera canvases first (depth tested
 // against the scene at their plane distance, so nearer objects cover them),
 // then overlay canvases over everything. Images (sprite or plain colour;
-// horizontal, vertical and radial fills; a button's image darkens while
-// pressed and fades while not interactable), raw images and labels; what
+// horizontal, vertical and radial fills; a sprite with borders in nine
+// slices; a button's image darkens while pressed, what lies on it sinks a
+// little, and it fades while not interactable), raw images and labels; what
 // lies inside a clipping scroll view is cut at its viewport (a scissor
 // rectangle).
 // Interface coordinates are Screen's; the app keeps Screen::set_size equal

@@ -42,6 +42,15 @@ std::shared_ptr<Sprite> draw_sprite(std::string_view name) {
   std::string_view kind = name.substr(0, colon), rest = name.substr(colon + 1);
   int size = 0, width = 0;
   if (kind == "disc" && number(rest, size, 2, 1024)) return disc_sprite(size);
+  if (kind == "round" && number(rest, size, 1, 128)) return rounded_sprite(RoundedKind::Plain, size);
+  if (kind == "button" && number(rest, size, 1, 128)) return rounded_sprite(RoundedKind::Button, size);
+  if (kind == "panel" && number(rest, size, 1, 128)) return rounded_sprite(RoundedKind::Panel, size);
+  if (kind == "icon") {
+    auto c2 = rest.find(':');
+    if (c2 == std::string_view::npos) return icon_sprite(rest, 128);
+    if (number(rest.substr(c2 + 1), size, 64, 512)) return icon_sprite(rest.substr(0, c2), size);
+    return nullptr;
+  }
   if (kind == "ring") {
     auto c2 = rest.find(':');
     if (c2 != std::string_view::npos && number(rest.substr(0, c2), size, 2, 1024) &&

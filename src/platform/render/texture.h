@@ -26,6 +26,11 @@ struct Sprite {
   // Rectangle in texture pixels, origin top left.
   float x = 0, y = 0, width = 0, height = 0;
   Vec2 pivot{0.5f, 0.5f};  // 0..1 within the rectangle
+  // Edges, in texture pixels, that keep their size when the sprite is
+  // stretched over a larger rectangle (nine slices: rounded corners stay
+  // round); all 0 stretches the whole sprite.
+  float border_left = 0, border_bottom = 0, border_right = 0, border_top = 0;
+  bool sliced() const { return border_left > 0 || border_bottom > 0 || border_right > 0 || border_top > 0; }
 
   // A sprite cut from a texture; the rectangle is clipped to the texture.
   static std::shared_ptr<Sprite> cut(std::string name, std::shared_ptr<Texture> tex, float x, float y, float w,

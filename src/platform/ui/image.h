@@ -38,6 +38,14 @@ class Image : public Component {
   void linear_fill(const Rect& shown, Rect& visible, Rect& uv) const;
   // Radial fill: the pie starts at this angle (degrees counter-clockwise
   // from +x) and sweeps 360 * fill_amount degrees, negative when clockwise.
+  // An image whose sprite has borders is drawn in up to nine pieces: the
+  // corners keep their pixel size (one element unit a pixel, shrunk evenly
+  // when the rectangle is smaller than the borders), the edges stretch
+  // along, the middle both ways. A horizontal or vertical fill shows the
+  // filled part of those pieces. Fills `local` and `uv` (as above) and
+  // returns how many pieces; 0 when the image is not drawn sliced (no
+  // borders, or a radial fill).
+  int slices(const Rect& shown, Rect local[9], Rect uv[9]) const;
   float radial_start_degrees() const;
   float radial_sweep_degrees() const;
 

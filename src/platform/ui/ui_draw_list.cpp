@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_order.h"
 #include "platform/ui/image.h"
@@ -36,12 +37,12 @@ void UiDrawList::build(World& world) {
   collect_canvases(world, canvases_);
   for (Canvas* canvas : canvases_) {
     canvas->refresh();
-    add(canvas->game_object(), *canvas, nullptr);
+    add(canvas->game_object(), *canvas, nullptr, Vec2{});
   }
 }
 
 // The walk of for_each_element, carrying the clip of the scroll views passed.
-void UiDrawList::add(GameObject& o, Canvas& canvas, const Rect* clip) {
+void UiDrawList::add(GameObject& o, Canvas& canvas, const Rect* clip, Vec2 shift) {
   if (!o.active_in_hierarchy() || o.destroyed() || detail::hides_contents(o)) return;
   RectElement* found = detail::element_of(o);
   if (found) {
@@ -66,6 +67,7 @@ void UiDrawList::add(GameObject& o, Canvas& canvas, const Rect* clip) {
         continue;
       if (!placed) {
         e.screen_corners(item.corners);
+        for (Vec2& c : item.corners) c = c + shift;
         float h = e.rect().height;
         float screen_h = (item.corners[1] - item.corners[0]).length();
         item.pixels_per_unit = h > 0 ? screen_h / h : canvas.pixel_scale();
@@ -81,7 +83,17 @@ void UiDrawList::add(GameObject& o, Canvas& canvas, const Rect* clip) {
     inner = clip ? overlap(found->screen_rect(), *clip) : found->screen_rect();
     next = &inner;
   }
-  for (GameObject* child : o.children()) add(*child, canvas, next);
+  if (found) {
+    const Button* b = o.get_component<Button>();
+    if (b && b->pressed() && b->interactable && b->enabled()) {
+      Vec2 c[4];
+      found->screen_corners(c);
+      Vec2 up = c[1] - c[0];
+      float h = found->rect().height, len = up.length();
+      if (h > 0 && len > 0) shift = shift - up * (kPressDepth / h);
+    }
+  }
+  for (GameObject* child : o.children()) add(*child, canvas, next, shift);
 }
 
 }  // namespace platform

@@ -3,8 +3,10 @@
 // image and label in drawing order, with its corners on the screen. The
 // drawer reads colours, sprites, textures, fills and strings from the
 // components themselves. What lies inside a clipping scroll view carries
-// its viewport's screen rectangle (narrowed by any clipping view around it). Built into reused storage, so a warm frame does not
-// allocate.
+// its viewport's screen rectangle (narrowed by any clipping view around it).
+// What lies on a pressed button (its face, label, icon) is drawn a few units
+// lower, so the button reads as pushed in; hit tests are not moved. Built
+// into reused storage, so a warm frame does not allocate.
 #include <vector>
 
 #include "platform/core/math.h"
@@ -39,12 +41,15 @@ struct UiDrawItem {
 
 class UiDrawList {
  public:
+  // How far, in element units, a pressed button's contents sink.
+  static constexpr float kPressDepth = 5;
+
   UiDrawList();
   void build(World& world);
   const std::vector<UiDrawItem>& items() const { return items_; }
 
  private:
-  void add(GameObject& o, Canvas& canvas, const Rect* clip);
+  void add(GameObject& o, Canvas& canvas, const Rect* clip, Vec2 shift);
 
   std::vector<UiDrawItem> items_;
   std::vector<Canvas*> canvases_;
