@@ -14,6 +14,9 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/scene_file.h"
 #include "platform/input/touches.h"
+#include "platform/services/localization.h"
+#include "platform/services/services.h"
+#include "platform/ui_text/localized_text.h"
 #include "platform/ui/rect_element.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -193,6 +196,86 @@ TEST_P(LevelSceneAt, RetryAfterALossReloadsTheSameLevel) {
   EXPECT_TRUE(s.shown("StartButton")) << "the level starts over on its start panel";
   EXPECT_EQ(GameManager::level_no, 1);
   EXPECT_EQ(s.time_scale(), 1);
+}
+
+// The failure panel says what let the enemy through, from how the squad ran
+// before the loss.
+TEST_P(LevelSceneAt, FailurePanelSaysWhyTheLevelWasLost) {
+  struct Case {
+    const char* what;
+    void (*before)(LevelScene&);
+    const char* term;
+    const char* english;
+  };
+  const Case cases[] = {
+      {"held up behind a hurdle",
+       [](LevelScene& s) {
+         s.squad()->walkSpeed = 0;  // what a block in the way does to the run
+         s.wait(1.5f);
+       },
+       "FAIL_STUCK", "Stuck behind a hurdle!"},
+      {"ran on without a gate", [](LevelScene& s) { s.wait(1.5f); }, "FAIL_NO_UPGRADE", "Your squad was too small!"},
+      {"upgraded and still caught",
+       [](LevelScene& s) {
+         s.squad()->UpgradeMe();
+         s.wait(1.5f);
+       },
+       "FAIL_CAUGHT", "An enemy reached your squad!"},
+      // A pause is not standing still, nor is the start panel's wait.
+      {"paused for a while",
+       [](LevelScene& s) {
+         s.tap("PauseButton");
+         s.wait(3);
+         s.tap("ResumeButton");
+       },
+       "FAIL_NO_UPGRADE", "Your squad was too small!"},
+  };
+  Localization loc;
+  ASSERT_TRUE(loc.load_file(kAssets + "/localization.csv"));
+  Localization* saved = services().localization;
+  services().localization = &loc;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelScene s(GetParam());
+    s.launch();
+    s.wait(2);  // on the start panel
+    s.tap("StartButton");
+    c.before(s);
+    s.lose();
+    s.wait(0.5f);
+    ASSERT_TRUE(s.shown("LevelFailPanel"));
+    GameObject* hint = s.world.find("LevelFailPanel")->find_child("Card/Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->get_component<LocalizedText>()->term, c.term);
+    EXPECT_EQ(hint->get_component<Text>()->text.rfind(c.english, 0), 0u) << hint->get_component<Text>()->text;
+  }
+  services().localization = saved;
+}
+
+// The heads-up line: the level being played and the coins, in the language chosen.
+TEST_P(LevelSceneAt, HeadsUpLineShowsTheLevelAndTheCoins) {
+  Localization loc;
+  ASSERT_TRUE(loc.load_file(kAssets + "/localization.csv"));
+  Localization* saved = services().localization;
+  services().localization = &loc;
+  LevelScene s(GetParam());
+  s.prefs.set_int("levels_unlocked", 7);
+  s.prefs.set_int("total_coins", 1234);
+  s.start();
+  GameObject* bar = s.world.find("TopBar");
+  ASSERT_NE(bar, nullptr);
+  auto label = [&](const char* path) { return bar->find_child(path)->get_component<Text>()->text; };
+  EXPECT_EQ(label("LevelBadge/Label"), "LEVEL 7");
+  EXPECT_EQ(label("CoinBadge/Value"), "1234");
+  ASSERT_TRUE(loc.set_language("Spanish"));
+  s.step(1);
+  EXPECT_EQ(label("LevelBadge/Label"), "NIVEL 7");
+  s.win();
+  s.wait(0.5f);  // the result card's pop
+  EXPECT_EQ(label("CoinBadge/Value"), std::to_string(s.prefs.get_int("total_coins")))
+      << "the level's coins are counted in once the result card is up";
+  EXPECT_GT(s.prefs.get_int("total_coins"), 1234);
+  services().localization = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, LevelSceneAt, ::testing::Values(1.0f / 60, 0.02f));

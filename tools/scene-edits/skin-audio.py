@@ -437,7 +437,7 @@ def level_hud(scene):
             'rect': {'anchor_min': [0, 1], 'anchor_max': [1, 1], 'pivot': [0.5, 1], 'size': [0, 150],
                      'raycast_target': False},
             'children': [
-                {'name': 'Level',
+                {'name': 'LevelBadge',
                  'rect': {'anchor_min': [0.5, 1], 'anchor_max': [0.5, 1], 'pivot': [0.5, 1], 'size': [240, 76],
                           'offset': [20, -34], 'raycast_target': False},
                  'components': [{'type': 'Image', 'sprite': 'round:38', 'color': [0.07, 0.09, 0.16, 0.78]}],
@@ -446,7 +446,7 @@ def level_hud(scene):
                       'rect': {'anchor_min': [0, 0], 'anchor_max': [1, 1], 'size': [-20, 0], 'raycast_target': False},
                       'components': [{'type': 'Text', 'text': 'LEVEL 1', 'font_size': 40, 'color': HUD_TEXT},
                                      {'type': 'LevelNumberLabel'}]}]},
-                {'name': 'Coins',
+                {'name': 'CoinBadge',
                  'rect': {'anchor_min': [0, 1], 'anchor_max': [0, 1], 'pivot': [0, 1], 'size': [190, 76],
                           'offset': [24, -34], 'raycast_target': False},
                  'components': [{'type': 'Image', 'sprite': 'round:38', 'color': [0.07, 0.09, 0.16, 0.78]}],
@@ -460,10 +460,18 @@ def level_hud(scene):
                                'raycast_target': False},
                       'components': [
                           {'type': 'Text', 'text': '0', 'font_size': 38, 'alignment': 3, 'color': [1, 0.88, 0.45, 1]},
-                          {'type': 'show_values', 'value_type': 0, 'text': 'Canvas/IngamePanel/TopBar/Coins/Value#Text'}]}]},
+                          {'type': 'show_values', 'value_type': 0, 'text': 'Canvas/IngamePanel/TopBar/CoinBadge/Value#Text'}]}]},
             ]}
         ch = panel.get('children')
         scene.append(ch, top_bar)
+    # The level's coins are credited before the result card has popped up:
+    # the badge counts them in when it has.
+    card = by_path.get('Canvas/LevelCompletePanel/Card')
+    anim = component(card, 'Animator') if card is not None else None
+    if anim is not None and anim.get('on_finished') is not None:
+        refresh = {'target': 'Canvas/IngamePanel/TopBar/CoinBadge/Value', 'method': 'show'}
+        if refresh not in anim.get('on_finished').py():
+            scene.append(anim.get('on_finished'), refresh)
     # The failure panel says why: its hint becomes a localized label whose
     # term the reason component picks.
     hint = by_path.get('Canvas/LevelFailPanel/Card/Hint')

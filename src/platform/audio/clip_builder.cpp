@@ -12,8 +12,12 @@ float wave_at(Wave w, float phase, float fm) {
   float p = phase - std::floor(phase);
   switch (w) {
     case Wave::Sine: return std::sin(kTwoPi * p + fm);
-    // Soft-edged square: far fewer harsh harmonics than a hard one.
-    case Wave::Square: return std::tanh(3.0f * std::sin(kTwoPi * p + fm)) / std::tanh(3.0f);
+    // Soft-edged square: far fewer harsh harmonics than a hard one. The
+    // rational tanh is exact at the peaks (3) and spares an exp a sample.
+    case Wave::Square: {
+      const float x = 3.0f * std::sin(kTwoPi * p + fm);
+      return x * (27.0f + x * x) / (27.0f + 9.0f * x * x);
+    }
     case Wave::Triangle: return 4.0f * std::fabs(p - 0.5f) - 1.0f;
     case Wave::Saw: return 2.0f * p - 1.0f;
   }
@@ -32,11 +36,16 @@ float ClipBuilder::envelope(const Envelope& e, float t, float duration, float de
   return g;
 }
 
-void ClipBuilder::put(long index, float v) {
+long ClipBuilder::first_index(long index) const {
   const long n = static_cast<long>(buffer_.size());
-  if (n == 0) return;
-  if (wrap_) index %= n;
+  return wrap_ && n > 0 && index >= n ? index % n : index;
+}
+
+void ClipBuilder::put(long& index, float v) {
+  const long n = static_cast<long>(buffer_.size());
   if (index >= 0 && index < n) buffer_[static_cast<size_t>(index)] += v;
+  // Samples are written in order, so a wrap is one comparison, not a division.
+  if (++index == n && wrap_) index = 0;
 }
 
 namespace {
@@ -65,7 +74,7 @@ constexpr int kRetune = 16;  // samples between filter coefficient updates on a 
 }  // namespace
 
 void ClipBuilder::add(float at, float duration, const Tone& tone) {
-  const long start = std::lround(at * rate_);
+  long at_index = first_index(std::lround(at * rate_));
   const long count = std::lround(duration * rate_);
   const float ratio = tone.freq_end > 0 ? tone.freq_end / tone.freq : 1.0f;
   // Glide and decay advance by a constant factor per sample (in double, so
@@ -111,7 +120,7 @@ void ClipBuilder::add(float at, float duration, const Tone& tone) {
       }
       v = lp.run(v);
     }
-    put(start + i, tone.amp * envelope(tone.env, t, duration, static_cast<float>(decay)) * v);
+    put(at_index, tone.amp * envelope(tone.env, t, duration, static_cast<float>(decay)) * v);
     glide *= glide_step;
     decay *= decay_step;
   }
@@ -138,7 +147,7 @@ void ClipBuilder::echo(float delay, float gain, int taps) {
 }
 
 void ClipBuilder::add(float at, float duration, const NoiseBurst& noise) {
-  const long start = std::lround(at * rate_);
+  long at_index = first_index(std::lround(at * rate_));
   const long count = std::lround(duration * rate_);
   const float ratio = noise.cutoff_end > 0 ? noise.cutoff_end / noise.cutoff : 1.0f;
   const double sweep_step = ratio != 1.0f ? std::pow(static_cast<double>(ratio), 1.0 / (duration * rate_)) : 1.0;
@@ -156,7 +165,7 @@ void ClipBuilder::add(float at, float duration, const NoiseBurst& noise) {
     float white = source.next();
     low += alpha * (white - low);
     float v = noise.high_pass ? white - low : low;
-    put(start + i, noise.amp * envelope(noise.env, t, duration, static_cast<float>(decay)) * v);
+    put(at_index, noise.amp * envelope(noise.env, t, duration, static_cast<float>(decay)) * v);
     sweep *= sweep_step;
     decay *= decay_step;
   }

@@ -85,7 +85,10 @@ class ClipBuilder {
  private:
   // decayed: exp(-decay t), kept by the caller from sample to sample.
   float envelope(const Envelope& e, float t, float duration, float decayed) const;
-  void put(long index, float v);
+  // The buffer index of a sample `index` samples in (wrapped on a loop).
+  long first_index(long index) const;
+  // Adds v at index and moves index on to the next sample.
+  void put(long& index, float v);
 
   std::vector<float> buffer_;
   int rate_;

@@ -382,10 +382,11 @@ ClipPtr music_loop(std::string name) {
   for (int bar = 0; bar < 8; ++bar) {
     const Chord& c = chords[bar];
     const float t0 = bar * kBar;
-    // The pad: two detuned saws a chord tone, darkened.
+    // The pad: darkened saws, the middle voice doubled a little sharp and
+    // flat, which is enough beating to make the chord shimmer.
     for (float n : c.notes) {
       Tone pad = tone(n, Wave::Saw, 0.05f, {0.12f, 0.25f, 0.15f});
-      pad.detune_cents = 9;
+      pad.detune_cents = n == c.notes[1] ? 9.0f : 0.0f;
       pad.cutoff = 1400;
       pad.cutoff_end = 900;
       b.add(t0, kBar, pad);
@@ -418,12 +419,11 @@ ClipPtr music_loop(std::string name) {
   for (size_t i = 0; i < std::size(lead); ++i) {
     const Note& n = lead[i];
     const float t = lead_bar[i] * kBar + n.beat * kBeat;
-    for (int tap = 0; tap < 3; ++tap) {
-      Tone l = tone(n.freq, Wave::Square, 0.13f * (tap == 0 ? 1.0f : tap == 1 ? 0.35f : 0.15f),
-                    {0.01f, 1.2f, 0.06f});
+    for (int tap = 0; tap < 2; ++tap) {
+      Tone l = tone(n.freq, Wave::Square, tap == 0 ? 0.13f : 0.045f, {0.01f, 1.2f, 0.06f});
       l.vibrato_hz = 5.5f;
       l.vibrato_depth = 0.006f;
-      l.detune_cents = 6;
+      l.detune_cents = tap == 0 ? 6.0f : 0.0f;
       l.cutoff = 2600;
       l.cutoff_end = 1500;
       l.resonance = 0.3f;
@@ -460,7 +460,7 @@ ClipPtr menu_loop(std::string name) {
     const float t0 = bar * kBar;
     for (float n : chords[bar]) {
       Tone pad = tone(n, Wave::Triangle, 0.07f, {0.35f, 0.1f, 0.4f});
-      pad.detune_cents = 7;
+      pad.detune_cents = n == chords[bar][1] ? 7.0f : 0.0f;
       pad.cutoff = 1800;
       b.add(t0, kBar, pad);
     }
