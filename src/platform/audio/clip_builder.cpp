@@ -8,8 +8,15 @@ namespace platform {
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
 
-float wave_at(Wave w, float phase, float fm) {
-  float p = phase - std::floor(phase);
+// Phases stay in [0, 1): a step is below one cycle, so a subtraction wraps
+// them (cheaper than a floor every sample).
+[[gnu::always_inline]] inline double wrapped(double phase) {
+  while (phase >= 1.0) phase -= 1.0;
+  return phase;
+}
+
+[[gnu::always_inline]] inline float wave_at(Wave w, float phase, float fm) {
+  float p = phase >= 1.0f ? phase - 1.0f : phase;
   switch (w) {
     case Wave::Sine: return std::sin(kTwoPi * p + fm);
     // Soft-edged square: far fewer harsh harmonics than a hard one. The
@@ -92,27 +99,30 @@ void ClipBuilder::add(float at, float duration, const Tone& tone) {
   if (filtered) lp.tune(tone.cutoff, tone.resonance, rate_);
   double glide = 1, decay = 1;
   double phase = 0, phase2 = 0.37, mod_phase = 0;
+  float wobble = 1;
   for (long i = 0; i < count; ++i) {
     float t = static_cast<float>(i) / rate_;
     float f = tone.freq * static_cast<float>(glide);
-    if (tone.vibrato_hz > 0) f *= 1.0f + tone.vibrato_depth * std::sin(kTwoPi * tone.vibrato_hz * t);
+    if (tone.vibrato_hz > 0) {
+      // A vibrato of a few hertz changes little in 16 samples.
+      if (i % kRetune == 0) wobble = 1.0f + tone.vibrato_depth * std::sin(kTwoPi * tone.vibrato_hz * t);
+      f *= wobble;
+    }
     float fm = 0;
     if (tone.fm_ratio > 0) {
       float depth = tone.fm_index * static_cast<float>(decay);
       fm = depth * std::sin(kTwoPi * static_cast<float>(mod_phase));
-      mod_phase += static_cast<double>(f) * tone.fm_ratio / rate_;
-      mod_phase -= std::floor(mod_phase);
+      mod_phase = wrapped(mod_phase + static_cast<double>(f) * tone.fm_ratio / rate_);
     }
     float v = wave_at(tone.wave, static_cast<float>(phase), fm);
     if (two) {
       v = 0.5f * (v + wave_at(tone.wave, static_cast<float>(phase2), fm));
       phase += static_cast<double>(f) / spread / rate_;
-      phase2 += static_cast<double>(f) * spread / rate_;
-      phase2 -= std::floor(phase2);
+      phase2 = wrapped(phase2 + static_cast<double>(f) * spread / rate_);
     } else {
       phase += static_cast<double>(f) / rate_;
     }
-    phase -= std::floor(phase);
+    phase = wrapped(phase);
     if (filtered) {
       if (cut_step != 1.0 && i % kRetune == 0 && i > 0) {
         cut *= cut_step;

@@ -200,18 +200,31 @@ ClipPtr gift(std::string name) {
 }
 
 ClipPtr gunshot(std::string name) {
-  ClipBuilder b(0.30f);
-  b.add(0, 0.30f, noise(1.0f, 6000, pluck(25, 0.0005f), 61, 800));
-  b.add(0, 0.20f, tone(160, Wave::Sine, 0.7f, pluck(20), 50));
+  // Heard five times a second all level long: a round, punchy pop with the
+  // hiss filtered away rather than a bright crack.
+  ClipBuilder b(0.24f);
+  b.add(0, 0.20f, noise(0.8f, 3500, pluck(30, 0.0005f, 0.02f), 61, 500));
+  Tone body = tone(240, Wave::Triangle, 0.8f, pluck(28, 0.001f, 0.02f), 70);
+  body.cutoff = 1500;
+  body.cutoff_end = 300;
+  b.add(0, 0.18f, body);
+  b.add(0, 0.006f, noise(0.35f, 5000, pluck(500, 0.0003f, 0.002f), 62, 0, true));
   return b.finish(std::move(name));
 }
 
 ClipPtr explosion(std::string name) {
+  // A thump you feel, a roar that darkens as it rolls off, and debris.
   ClipBuilder b(1.00f);
-  b.add(0, 1.00f, noise(1.0f, 2500, {0.003f, 4, 0.1f}, 71, 200));
-  b.add(0, 0.80f, tone(90, Wave::Sine, 0.8f, {0.003f, 5, 0.1f}, 30));
+  b.add(0, 1.00f, noise(1.0f, 2500, {0.003f, 4, 0.1f}, 71, 180));
+  Tone thump = tone(110, Wave::Sine, 0.9f, {0.002f, 6, 0.1f}, 32);
+  b.add(0, 0.80f, thump);
+  Tone roar = tone(55, Wave::Saw, 0.25f, {0.01f, 3, 0.2f}, 40);
+  roar.cutoff = 600;
+  roar.cutoff_end = 120;
+  roar.resonance = 0.3f;
+  b.add(0, 0.9f, roar);
   for (int i = 0; i < 5; ++i)
-    b.add(0.08f + 0.11f * i, 0.03f, noise(0.3f, 3000, pluck(120, 0.001f, 0.01f), 72 + i, 0, true));
+    b.add(0.08f + 0.11f * i, 0.03f, noise(0.3f - 0.04f * i, 3000, pluck(120, 0.001f, 0.01f), 72 + i, 0, true));
   return b.finish(std::move(name));
 }
 
@@ -226,31 +239,56 @@ ClipPtr enemy_spawn(std::string name) {
 }
 
 ClipPtr gate_up(std::string name) {
+  // A bright rising arpeggio with a filter opening under it: stronger.
   ClipBuilder b(0.60f);
   const float notes[] = {C5, E5, G5, C6};
-  for (int i = 0; i < 4; ++i) b.add(0.1f * i, 0.60f - 0.1f * i, tone(notes[i], Wave::Triangle, 0.5f, pluck(7)));
-  b.add(0, 0.45f, tone(400, Wave::Sine, 0.25f, {0.01f, 3, 0.1f}, 1200));
+  for (int i = 0; i < 4; ++i) {
+    Tone t = tone(notes[i], Wave::Triangle, 0.5f, pluck(7));
+    t.fm_ratio = 2.0f;
+    t.fm_index = 0.4f;
+    b.add(0.08f * i, 0.60f - 0.08f * i, t);
+  }
+  Tone sweep = tone(C3, Wave::Saw, 0.22f, {0.01f, 3, 0.1f}, C4);
+  sweep.cutoff = 300;
+  sweep.cutoff_end = 4000;
+  sweep.resonance = 0.6f;
+  sweep.detune_cents = 8;
+  b.add(0, 0.45f, sweep);
   return b.finish(std::move(name));
 }
 
 ClipPtr gate_down(std::string name) {
+  // The same falling, with the filter closing: weaker.
   ClipBuilder b(0.60f);
   const float notes[] = {G5, E5, C5, G4};
   for (int i = 0; i < 4; ++i) b.add(0.1f * i, 0.60f - 0.1f * i, tone(notes[i], Wave::Triangle, 0.5f, pluck(7)));
-  b.add(0, 0.45f, tone(1000, Wave::Sine, 0.25f, {0.01f, 3, 0.1f}, 300));
+  Tone sweep = tone(C4, Wave::Saw, 0.25f, {0.01f, 3, 0.1f}, C3);
+  sweep.cutoff = 4000;
+  sweep.cutoff_end = 250;
+  sweep.resonance = 0.5f;
+  b.add(0, 0.5f, sweep);
   return b.finish(std::move(name));
 }
 
 ClipPtr victory_jingle(std::string name) {
+  // A quick run up to a held brass chord: detuned saws opening through a
+  // filter, over a bass and a cymbal.
   ClipBuilder b(2.00f);
   const float run[] = {C5, E5, G5};
-  for (int i = 0; i < 3; ++i) b.add(0.15f * i, 0.14f, tone(run[i], Wave::Square, 0.35f, {0.005f, 4, 0.03f}));
-  Tone top = tone(C6, Wave::Square, 0.35f, {0.01f, 1.2f, 0.3f});
-  top.vibrato_hz = 5.5f;
-  top.vibrato_depth = 0.006f;
-  b.add(0.45f, 1.50f, top);
-  b.add(0.45f, 1.50f, tone(G5, Wave::Triangle, 0.25f, {0.02f, 1.5f, 0.3f}));
-  b.add(0.45f, 1.50f, tone(E5, Wave::Triangle, 0.2f, {0.02f, 1.5f, 0.3f}));
+  for (int i = 0; i < 3; ++i) {
+    Tone t = tone(run[i], Wave::Square, 0.3f, {0.005f, 4, 0.03f});
+    t.cutoff = 3000;
+    b.add(0.15f * i, 0.14f, t);
+  }
+  for (float n : {C5, E5, G5, C6}) {
+    Tone brass = tone(n, Wave::Saw, 0.16f, {0.03f, 1.1f, 0.3f});
+    brass.detune_cents = 7;
+    brass.cutoff = 700;
+    brass.cutoff_end = 3500;
+    brass.vibrato_hz = 5.5f;
+    brass.vibrato_depth = 0.004f;
+    b.add(0.45f, 1.50f, brass);
+  }
   b.add(0.45f, 1.50f, tone(C3, Wave::Triangle, 0.4f, {0.01f, 1.5f, 0.3f}));
   b.add(0.45f, 1.30f, noise(0.2f, 5000, {0.002f, 3, 0.3f}, 91, 0, true));
   return b.finish(std::move(name));
