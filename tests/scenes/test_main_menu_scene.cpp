@@ -12,7 +12,10 @@
 #include "platform/services/application.h"
 #include "platform/services/localization.h"
 #include "platform/ui/rect_element.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_draw_list.h"
+#include "support/alloc_counter.h"
 #include "scenes/game_scenes.h"
 #include "state/game_manager.h"
 
@@ -169,3 +172,32 @@ TEST(MainMenuScene, ArsenalAndStoreOpenTheirPanelsAndBackReturnsToTheMainPanel) 
 }
 
 }  // namespace
+
+// The skinned menu, idle and with a key held down: its frames and the
+// interface's draw list allocate nothing once warm.
+TEST(MainMenuScene, WarmFramesAllocateNothingIdleOrWithAKeyHeld) {
+  MenuScene m;
+  m.prefs.set_int("language_selected", 1);  // past the first visit's language list
+  m.open_menu();
+  ASSERT_TRUE(m.up("Canvas/MainPanel")) << m.log_text();
+  platform::UiDrawList list;
+  const platform::Vec2 key =
+      m.at("Canvas/MainPanel/ArsenalButton")->get_component<platform::RectElement>()->screen_rect().center();
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "key held" : "idle");
+    if (held) platform::Touches::of(m.world).press(0, key);
+    for (int i = 0; i < 30; ++i) {  // warm
+      m.frames(1);
+      list.build(m.world);
+    }
+    ASSERT_EQ(m.at("Canvas/MainPanel/ArsenalButton")->get_component<platform::Button>()->pressed(), held);
+    test_support::CountAllocations counting;
+    for (int i = 0; i < 60; ++i) {
+      m.frames(1);
+      list.build(m.world);
+    }
+    EXPECT_EQ(counting.count(), 0);
+  }
+  platform::Touches::of(m.world).release(0, key);
+  m.frames(2);
+}

@@ -1,4 +1,5 @@
 #include "gl_fixture.h"
+#include "platform/render/procedural_sprites.h"
 #include "platform/ui/button.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/scroll_view.h"
@@ -26,6 +27,11 @@ TEST_F(FrameAllocationTest, WarmFramesDoNotAllocate) {
   make_image(overlay, {60, 190, 40, 40}, Color::white())->sprite = Sprite::whole("q", quadrant_texture());
   make_element(overlay, {110, 190, 40, 40})->add_component<RawImage>()->texture = quadrant_texture();
   make_image(overlay, {160, 190, 60, 30}, Color::white())->game_object().add_component<Button>();
+  // Nine-sliced keys and bars.
+  make_image(overlay, {10, 140, 120, 40}, Color::white())->sprite = procedural_sprite("button:12");
+  Image* bar = make_image(overlay, {140, 140, 120, 30}, Color::white());
+  bar->sprite = procedural_sprite("round:12");
+  bar->type = ImageType::Filled;
   Text* score = make_text(overlay, {10, 10, 300, 60}, "Coins: 0 / Монеты / Jetons", {1, 0, 1, 1}, 20);
   Canvas* on_camera = make_canvas(0);
   on_camera->render_mode = CanvasRenderMode::ScreenSpaceCamera;
@@ -44,6 +50,7 @@ TEST_F(FrameAllocationTest, WarmFramesDoNotAllocate) {
     // text of the same length.
     ground->set_texture_offset(0, Material::kMainTexture, {0.01f * i, 0});
     radial->set_fill_amount(0.1f * (i % 10));
+    bar->set_fill_amount(0.1f * (i % 10));
     score->text[7] = static_cast<char>('0' + i % 10);
     renderer.render(world, kWidth, kHeight);
     renderer.read_pixels(kWidth, kHeight, shot);

@@ -292,3 +292,39 @@ TEST_F(InterfaceTest, TextScalesWithTheCanvas) {
 
 }  // namespace
 }  // namespace platform::testing
+
+namespace platform::testing {
+namespace {
+
+// A 24-pixel sprite with a clear 4-pixel margin and 8-pixel borders: sliced,
+// the margin stays 4 units wide however far the image is stretched.
+TEST_F(InterfaceTest, BorderedSpritesKeepTheirEdgesWhenStretchedAndBarsCutTheirFarEnd) {
+  make_ortho_camera();
+  auto tex = Texture::solid("framed", 24, 24, Color::clear());
+  for (int y = 4; y < 20; ++y)
+    for (int x = 4; x < 20; ++x) {
+      uint8_t* p = &tex->rgba[(static_cast<size_t>(y) * 24 + x) * 4];
+      p[0] = p[1] = p[2] = p[3] = 255;
+    }
+  auto sprite = Sprite::whole("framed", tex);
+  sprite->border_left = sprite->border_right = sprite->border_top = sprite->border_bottom = 8;
+  Canvas* canvas = make_canvas();
+  Image* panel = make_image(canvas, {20, 130, 240, 100}, {1, 1, 0, 1});
+  panel->sprite = sprite;
+  Image* bar = make_image(canvas, {20, 20, 240, 60}, {1, 1, 0, 1});
+  bar->sprite = sprite;
+  bar->type = ImageType::Filled;
+  bar->set_fill_amount(0.5f);
+
+  Texture shot = draw();
+  EXPECT_TRUE(blank(rgb_at_screen(shot, 22, 180))) << "inside the margin";
+  EXPECT_TRUE(close_to(rgb_at_screen(shot, 27, 180), kYellow, 1)) << "just past it: stretched whole, still clear";
+  EXPECT_TRUE(close_to(rgb_at_screen(shot, 140, 134 + 1.5f), kYellow, 1)) << "the top and bottom edges likewise";
+  EXPECT_TRUE(blank(rgb_at_screen(shot, 22, 50)));
+  EXPECT_TRUE(close_to(rgb_at_screen(shot, 27, 50), kYellow, 1)) << "the bar keeps its near end";
+  EXPECT_TRUE(close_to(rgb_at_screen(shot, 135, 50), kYellow, 1));
+  EXPECT_TRUE(blank(rgb_at_screen(shot, 145, 50))) << "and is cut at half";
+}
+
+}  // namespace
+}  // namespace platform::testing
