@@ -375,6 +375,10 @@ ClipPtr player_killed_heartbeat(std::string name) {
 }
 
 namespace {
+// The loops are long and dense; at half the effects' rate they cost half to
+// make and to keep, and a phone speaker loses nothing above 11 kHz of music.
+constexpr int kMusicRate = ClipBuilder::kSampleRate / 2;
+
 struct Note {
   float beat, beats, freq;  // where in the bar, how long, which pitch
 };
@@ -403,7 +407,7 @@ ClipPtr music_loop(std::string name) {
   constexpr float kBeat = 60.0f / 128;
   constexpr float kBar = 4 * kBeat;
   constexpr float D5 = 587.33f, A5 = 880.00f, B4 = 493.88f, Gs4 = 415.30f, E2 = 82.41f;
-  ClipBuilder b(8 * kBar, true);
+  ClipBuilder b(8 * kBar, true, kMusicRate);
   struct Chord {
     float bass;
     float notes[3];
@@ -478,7 +482,7 @@ ClipPtr menu_loop(std::string name) {
   constexpr float kBeat = 60.0f / 100;
   constexpr float kBar = 4 * kBeat;
   constexpr float D5 = 587.33f, F5 = 698.46f, A5 = 880.00f, B4 = 493.88f;
-  ClipBuilder b(8 * kBar, true);
+  ClipBuilder b(8 * kBar, true, kMusicRate);
   const float chords[8][3] = {{C4, E4, G4}, {B3, D4, G4}, {A3, C4, E4}, {A3, C4, F4},
                               {C4, E4, G4}, {B3, D4, G4}, {A3, C4, F4}, {B3, D4, G4}};
   const float bass[8] = {C3, G2, A2, F2, C3, G2, F2, G2};
