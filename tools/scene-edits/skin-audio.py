@@ -464,14 +464,19 @@ def level_hud(scene):
             ]}
         ch = panel.get('children')
         scene.append(ch, top_bar)
-    # The level's coins are credited before the result card has popped up:
-    # the badge counts them in when it has.
-    card = by_path.get('Canvas/LevelCompletePanel/Card')
-    anim = component(card, 'Animator') if card is not None else None
-    if anim is not None and anim.get('on_finished') is not None:
-        refresh = {'target': 'Canvas/IngamePanel/TopBar/CoinBadge/Value', 'method': 'show'}
-        if refresh not in anim.get('on_finished').py():
-            scene.append(anim.get('on_finished'), refresh)
+    # The level's coins (and the multiplied ones) are credited before their
+    # card has popped up: the badge counts them in when it has.
+    refresh = {'target': 'Canvas/IngamePanel/TopBar/CoinBadge/Value', 'method': 'show'}
+    for path in ('Canvas/LevelCompletePanel/Card', 'Canvas/DoubledPanel/Card'):
+        card = by_path.get(path)
+        anim = component(card, 'Animator') if card is not None else None
+        if anim is None:
+            continue
+        done = anim.get('on_finished')
+        if done is None:
+            scene.set(anim, 'on_finished', [refresh])
+        elif refresh not in done.py():
+            scene.append(done, refresh)
     # The failure panel says why: its hint becomes a localized label whose
     # term the reason component picks.
     hint = by_path.get('Canvas/LevelFailPanel/Card/Hint')
