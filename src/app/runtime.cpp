@@ -214,6 +214,7 @@ int run_prefs_dump(const Options& options) {
       std::fprintf(stderr, "drovenmark: %s\n", read.error.c_str());
       code = 1;
     } else {
+      for (const std::string& r : read.odd_rows) std::fprintf(stderr, "drovenmark: note: %s\n", r.c_str());
       platform::dump_preferences(*read.values, std::cout);
     }
   }

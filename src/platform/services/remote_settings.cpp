@@ -47,7 +47,7 @@ std::string parse_object(const std::string& address, const std::string& text, nl
   };
   try {
     out = nlohmann::json::parse(text, within_depth);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number past any double (1e999)
     out = nlohmann::json::object();
     return address + " is not valid JSON (" + e.what() + ")";
   }

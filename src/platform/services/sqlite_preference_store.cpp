@@ -489,6 +489,8 @@ SqlitePreferenceStore::ReadResult SqlitePreferenceStore::read(const std::string&
       for (auto& [key, value] : o.values) writes.push_back({key, std::move(value)});
       result.values = std::make_unique<MemoryPreferenceStore>();
       result.values->apply(writes);
+      for (const std::string& r : o.skipped) result.odd_rows.push_back(r + "; the game reads it as absent");
+      for (const std::string& r : o.clamped) result.odd_rows.push_back(r);
     }
   }
   if (no_writer && access == Access::ReadOnly)

@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/services/preference_store.h"
 
@@ -57,6 +58,7 @@ class SqlitePreferenceStore : public MemoryPreferenceStore {
   struct ReadResult {
     std::unique_ptr<MemoryPreferenceStore> values;  // null when error is set
     std::string error;
+    std::vector<std::string> odd_rows;  // rows read otherwise than they stand, as the game would
   };
 
   // Reads dir/prefs.sqlite3 and changes nothing: no directory or file is

@@ -722,11 +722,16 @@ TEST_F(PrefStoreTest, ReadingADamagedStoreReportsItAndMovesNothing) {
 
   fs::remove(file);
   { open_store(); }
-  exec_sql(file, "INSERT INTO prefs VALUES('total_coins','int','lots')");
+  // A row the game would read as absent is reported beside the others.
+  exec_sql(file, "INSERT INTO prefs VALUES('total_coins','int','lots'), ('levels_unlocked','int',4)");
   r = SqlitePreferenceStore::read(dir.string(), true);
-  EXPECT_EQ(r.values, nullptr);
-  EXPECT_NE(r.error.find("total_coins"), std::string::npos) << r.error;
+  ASSERT_NE(r.values, nullptr) << r.error;
+  EXPECT_EQ(r.values->get_int("levels_unlocked"), 4);
+  EXPECT_FALSE(r.values->has_key("total_coins"));
+  ASSERT_EQ(r.odd_rows.size(), 1u);
+  EXPECT_NE(r.odd_rows[0].find("\"total_coins\" (type int) holds 'lots'"), std::string::npos) << r.odd_rows[0];
   EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt").empty());
+  EXPECT_TRUE(files_starting("prefs.sqlite3.before-repair").empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -73,6 +73,7 @@ TEST_F(RemoteSettingsTest, FileContentsDecideWhatIsReadAndEveryFetchAnswers) {
       {"not an object", "[1]", FetchStatus::Failed, 0, "does not hold a JSON object"},
       {"empty file", "", FetchStatus::Failed, 0, "is not valid JSON"},
       {"no such key", R"({"Other": 3})", FetchStatus::Success, 0, "fetched 1 settings"},
+      {"a number past any double", R"({"Priority": 1e999})", FetchStatus::Failed, 0, "is not valid JSON"},
       // Reading and logging such a value would recurse once per level.
       {"nested past any settings file", deep.c_str(), FetchStatus::Failed, 0, "nests deeper than 64 levels"},
   };
