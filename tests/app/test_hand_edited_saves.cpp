@@ -30,6 +30,10 @@ struct Key {
   bool played;  // play itself may change its value in two levels and a menu visit
   // What play can hold: a value outside is set right at start (and said).
   std::optional<double> lo = std::nullopt, hi = std::nullopt;
+  // Written whatever it held, never read first: weapon 1 is owned at every
+  // start, the start counter is cleared when the ads start, and a language
+  // change stores the new choice.
+  bool overwritten = false;
 };
 
 const Key kKeys[] = {
@@ -42,7 +46,7 @@ const Key kKeys[] = {
     {"RunningLevel", Kind::Int, true, 1},
     {"PlayerArmour", Kind::Float, true},
     {"weapon_sel_1", Kind::Int, true, 1, 7},
-    {"weapons_unlocked_1", Kind::Int, true},  // written 1 at every start
+    {"weapons_unlocked_1", Kind::Int, true, std::nullopt, std::nullopt, true},
     {"weapons_unlocked_2", Kind::Int, false},
     {"weapon_1_damage", Kind::Int, false},
     {"weapon_2_zoom", Kind::Int, false},
@@ -52,7 +56,7 @@ const Key kKeys[] = {
     {"Music", Kind::String, false},
     {"Sound", Kind::String, false},
     {"Audio", Kind::String, false},
-    {"SelLang", Kind::Int, true},
+    {"SelLang", Kind::Int, true, std::nullopt, std::nullopt, true},
     {"LangPrefNew", Kind::Int, true},
     {"LangNum", Kind::Int, true},
     {"language_selected", Kind::Int, true},
@@ -63,7 +67,7 @@ const Key kKeys[] = {
     {"video_watched", Kind::Int, false},
     {"stars_value1", Kind::String, false},
     {"RemoveAds", Kind::Int, false},
-    {"CounterForLevelStart", Kind::Int, true},
+    {"CounterForLevelStart", Kind::Int, true, std::nullopt, std::nullopt, true},
     {"Ostrel_ad_count", Kind::Int, true},
     {"Reward_ad_count", Kind::Int, true},
     {"level_start_count", Kind::Int, true},
@@ -191,7 +195,7 @@ TEST_P(HandEditedSaves, TheGamePlaysOnAndSaysWhatItChanged) {
     // A value replaced otherwise than by play is said in the log.
     const bool kept = after && (*after == written || (e.right_type && k.kind != Kind::String &&
                                                       after->rfind(*e.type + "|", 0) == 0 && number_of(*after) == e.number));
-    if (!kept && !(k.played && in_range))
+    if (!kept && !(k.played && in_range) && !k.overwritten)
       EXPECT_TRUE(said) << "now " << after.value_or("(no row)") << ", nothing logged:\n" << r.err;
     // Nothing earned goes backwards: a level unlocked stays unlocked.
     if (std::string(k.name) == "levels_unlocked" && in_range) EXPECT_GE(number_of(after.value_or("|0")), e.number);
