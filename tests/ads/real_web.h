@@ -22,12 +22,12 @@ struct RealWeb : AdsWorld {
     a.promo_site = site;
     set_ad_settings(a);
   }
-  // Frames until pred holds or 15 s of wall time pass.
-  bool run_until(const std::function<bool()>& pred) {
+  // Frames of `dt` until pred holds or 15 s of wall time pass.
+  bool run_until(const std::function<bool()>& pred, float dt = kFrame) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!pred()) {
       if (std::chrono::steady_clock::now() > end) return false;
-      frames(1);
+      frames(1, dt);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;

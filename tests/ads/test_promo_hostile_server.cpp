@@ -264,8 +264,9 @@ TEST(PromoHostileServer, TheGameRunsOnAndKeepsItsBuiltInContent) {
        "body larger than"},
   };
 
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  // At a drawn frame's time and at a physics step's.
+  for (const float dt : {1.0f / 60, 0.02f}) for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", frames of " + std::to_string(dt) + " s");
     HostileServer server;
     const std::string base = "/site/";
     server.on(base + "com.drovenmark.game/compaign.html", c.file == File::List ? c.answer() : ok(list, "text/html"));
@@ -278,7 +279,7 @@ TEST(PromoHostileServer, TheGameRunsOnAndKeepsItsBuiltInContent) {
     w.make_ads();
     const uint64_t before = w.world.time().frame_count;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(w.run_until([&] { return w.settled(); }));
+    ASSERT_TRUE(w.run_until([&] { return w.settled(); }, dt));
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     // Frames went on the whole time: a frame is a few milliseconds here, so
     // a request that held the frame loop would leave far fewer.
