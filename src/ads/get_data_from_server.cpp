@@ -1,5 +1,7 @@
 #include "ads/get_data_from_server.h"
 
+#include <algorithm>
+
 #include "ads/campaign_list.h"
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
@@ -96,7 +98,26 @@ platform::Routine Get_Data_From_Server::CallToDownloadNativeIcons() {
     co_return;
   }
   NativeIconGot = true;
-  cut_icons(request->texture);
+  cut_icons(bottom_square(request->texture));
+}
+
+// The 512-pixel square at the atlas's bottom left, the part the icons come
+// from. A larger download is copied down to it, so the rest (64 MB for a
+// 4096-pixel atlas) is not kept, nor drawn from, for the whole run.
+std::shared_ptr<platform::Texture> Get_Data_From_Server::bottom_square(const std::shared_ptr<platform::Texture>& atlas) {
+  if (atlas->width == kAtlasSide && atlas->height == kAtlasSide) return atlas;
+  auto square = std::make_shared<platform::Texture>();
+  square->name = atlas->name;
+  square->width = kAtlasSide;
+  square->height = kAtlasSide;
+  square->rgba.resize(static_cast<size_t>(kAtlasSide) * kAtlasSide * 4);
+  const size_t row_bytes = static_cast<size_t>(kAtlasSide) * 4;
+  const int first_row = atlas->height - kAtlasSide;  // rows run top to bottom
+  for (int y = 0; y < kAtlasSide; ++y) {
+    const uint8_t* from = &atlas->rgba[(static_cast<size_t>(first_row + y) * atlas->width) * 4];
+    std::copy(from, from + row_bytes, &square->rgba[static_cast<size_t>(y) * row_bytes]);
+  }
+  return square;
 }
 
 // Rows from the top of the 512-pixel square at the atlas's bottom left, left

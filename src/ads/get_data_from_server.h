@@ -56,4 +56,5 @@ class Get_Data_From_Server : public platform::Component {
   // Copies a parsed list into the arrays; true when the image downloads follow.
   bool take_campaign_list(const std::string& body);
   void cut_icons(const std::shared_ptr<platform::Texture>& atlas);
+  static std::shared_ptr<platform::Texture> bottom_square(const std::shared_ptr<platform::Texture>& atlas);
 };

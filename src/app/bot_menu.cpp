@@ -181,8 +181,21 @@ void AutoplayBot::act_menu(World& world, const LevelWatch&) {
   GameObject* button = nullptr;
   level_buttons_.clear();
   world.find_objects_of_type(level_buttons_);
-  for (LevelUnlockedHandler* h : level_buttons_)
+  int last_level = 0;
+  for (LevelUnlockedHandler* h : level_buttons_) {
+    last_level = std::max(last_level, h->MyLevel);
     if (h->MyLevel == level && h->game_object().active_in_hierarchy()) button = &h->game_object();
+  }
+  // Past the last button every level is unlocked, and any of them plays the
+  // level reached: the last one shown does.
+  if (!button && level > last_level) {
+    int shown_best = 0;
+    for (LevelUnlockedHandler* h : level_buttons_)
+      if (h->game_object().active_in_hierarchy() && h->MyLevel > shown_best) {
+        shown_best = h->MyLevel;
+        button = &h->game_object();
+      }
+  }
   if (!button) {
     // Not on this chapter's row: back to the chapters.
     tap_button(world, "BackButton");

@@ -24,6 +24,7 @@
 #include "platform/services/services.h"
 #include "platform/services/simulated_ad_network.h"
 #include "platform/services/sqlite_preference_store.h"
+#include "state/saved_values.h"
 
 namespace app {
 
@@ -71,6 +72,8 @@ bool Runtime::start(std::string& error) {
   const bool sequenced = replay_ || !options_.record.empty();
   if (replay_ && !start_replay(error)) return false;
   if (!options_.record.empty() && !start_recording(error)) return false;
+  // After the recording's snapshot, so a replay starts from the same values and corrects them alike.
+  check_saved_values(*prefs_);
 
   platform::DesktopApplicationSettings app_settings;
   app_settings.development_build = options_.dev_build;
@@ -211,6 +214,7 @@ int run_prefs_dump(const Options& options) {
       std::fprintf(stderr, "drovenmark: %s\n", read.error.c_str());
       code = 1;
     } else {
+      for (const std::string& r : read.odd_rows) std::fprintf(stderr, "drovenmark: note: %s\n", r.c_str());
       platform::dump_preferences(*read.values, std::cout);
     }
   }

@@ -19,11 +19,14 @@
 #include "platform/core/scene_file.h"
 #include "platform/services/curl_web_requests.h"
 #include "platform/services/http_fixture_server.h"
+#include "ads/real_web.h"
 
 using namespace platform;
 using test::AdsWorld;
 using test::kSite;
 using test::kStorePrefix;
+using test::jpeg;
+using test::RealWeb;
 
 namespace {
 
@@ -133,13 +136,27 @@ TEST(PromoClient, FullDownloadFillsEverything) {
 
 TEST(PromoClient, ATallerAtlasIsCutFromItsBottomSquare) {
   Client c;
-  c.web.answer_image(kAtlasUrl, atlas(640, 700));
+  const auto big = atlas(640, 700);
+  c.web.answer_image(kAtlasUrl, big);
   c.make_ads();
   c.frames(3);
   ASSERT_TRUE(c.client->NativeIconGot);
-  EXPECT_EQ(c.client->native_images[1]->y, 700.0f - 512);
-  EXPECT_EQ(c.client->native_images[16]->y, 700.0f - 128);
-  EXPECT_EQ(c.client->native_images[16]->x, 384.0f);
+  // Only that square is kept: the icons share a 512-pixel copy of it.
+  const auto& icons = c.client->native_images;
+  ASSERT_EQ(icons[1]->texture->width, 512);
+  ASSERT_EQ(icons[1]->texture->height, 512);
+  EXPECT_EQ(icons[16]->texture, icons[1]->texture);
+  EXPECT_EQ(icons[1]->y, 0.0f);
+  EXPECT_EQ(icons[16]->y, 384.0f);
+  EXPECT_EQ(icons[16]->x, 384.0f);
+  for (int k : {1, 6, 16}) {
+    const Sprite& s = *icons[k];
+    for (auto [dx, dy] : {std::pair{0, 0}, std::pair{127, 127}}) {
+      const int x = static_cast<int>(s.x) + dx, y = static_cast<int>(s.y) + dy;
+      const Color got = s.texture->pixel(x, y), want = big->pixel(x, y + 700 - 512);
+      EXPECT_TRUE(got.r == want.r && got.g == want.g) << "icon " << k << " at " << x << "," << y;
+    }
+  }
 }
 
 TEST(PromoClient, AnAtlasSmallerThan512IsRefused) {
@@ -256,14 +273,6 @@ TEST(ServerCallingRetry, AsksForWhatIsMissing) {
 
 // --- the real web backend, against a local server and the shipped site ---
 
-std::string jpeg(int w, int h) {
-  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3, 90);
-  std::string out;
-  stbi_write_jpg_to_func([](void* ctx, void* d, int n) { static_cast<std::string*>(ctx)->append((char*)d, n); },
-                         &out, w, h, 3, px.data(), 80);
-  return out;
-}
-
 // Accepts connections and closes them after reading the request: a server
 // that drops the line.
 struct DroppingServer {
@@ -296,27 +305,6 @@ struct DroppingServer {
     ::close(fd);
     thread.join();
   }
-};
-
-struct RealWeb : AdsWorld {
-  CurlWebRequests curl;
-  explicit RealWeb(const std::string& site, WebRequestLimits limits = {}) : curl(limits) {
-    platform::services().web = &curl;
-    AdSettings a = ad_settings();
-    a.promo_site = site;
-    set_ad_settings(a);
-  }
-  // Frames until pred holds or 15 s of wall time pass.
-  bool run_until(const std::function<bool()>& pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  bool settled() { return world.routine_count() == 0; }
 };
 
 TEST(PromoClientHttp, ServedSiteAndItsFaults) {

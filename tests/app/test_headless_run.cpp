@@ -179,7 +179,8 @@ TEST(HeadlessRun, ASavedWeaponWithNoCharacterStillPlaysToTheEnd) {
       {"weapon 0", [](auto& p) { p.set_int("weapon_sel_1", 0); }},
       {"weapon 8", [](auto& p) { p.set_int("weapon_sel_1", 8); }},
       {"weapon 99", [](auto& p) { p.set_int("weapon_sel_1", 99); }},
-      {"a float", [](auto& p) { p.set_float("weapon_sel_1", 2.0f); }},
+      // A whole float reads as its number (2.0 plays weapon 2); this one is none.
+      {"a float", [](auto& p) { p.set_float("weapon_sel_1", 2.5f); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

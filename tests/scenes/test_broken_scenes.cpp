@@ -150,6 +150,9 @@ TEST(BrokenScenes, EachFaultIsNamedWithItsObjectAndField) {
        {"prefabs/squad.json", "cannot be read"}},
       {"a prefab above the scene folder", edited("{ \"name\": \"Squad\",", "{ \"prefab\": \"../squad.json\" }, { \"name\": \"Squad\","),
        {"prefab \"../squad.json\"", "below the scene folder"}},
+      // Copying or printing such a value recurses once per level.
+      {"a value nested past any scene", edited("\"offset\": [0, 10, -11]", "\"offset\": " + std::string(200000, '[') + std::string(200000, ']')),
+       {"object 'Camera'", "component CameraFollow", "nested deeper than 128 levels"}},
       {"a prefab by absolute path", edited("{ \"name\": \"Squad\",", "{ \"prefab\": \"/etc/passwd\" }, { \"name\": \"Squad\","),
        {"prefab \"/etc/passwd\"", "below the scene folder"}},
   };

@@ -1,5 +1,6 @@
 #include "platform/core/scene_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -23,6 +24,10 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxPrefabDepth = 8;
+// Our deepest scene nests JSON 23 levels and objects 9; far deeper input is
+// refused before anything walks it (copies and dumps recurse per level).
+constexpr size_t kMaxNesting = 128;
+constexpr size_t kMaxObjectDepth = 64;
 // Transforms a level can hold (see scene_file.h).
 constexpr float kMaxPosition = 1e6f;
 constexpr float kMaxScale = 1e4f;
@@ -150,6 +155,9 @@ class Parser {
         return fail("an entry of the flat object list has no \"path\"");
       std::string path = e["path"].get<std::string>();
       if (!prefix.empty() && path.rfind(prefix, 0) == 0) path = path.substr(prefix.size());
+      if (static_cast<size_t>(std::count(path.begin(), path.end(), '/')) >= kMaxObjectDepth)
+        return fail("object '" + path.substr(0, 60) + "...' lies deeper than " + std::to_string(kMaxObjectDepth) +
+                    " levels");
       auto slash = path.rfind('/');
       std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
       std::string seg = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -902,7 +910,8 @@ class TracingParser : public nlohmann::json_sax<json> {
   }
   std::string context() const { return context_; }
   // False: the text parses but holds a number no double can hold.
-  bool syntax_fault() const { return finite_; }
+  bool syntax_fault() const { return finite_ && !too_deep_; }
+  bool too_deep() const { return too_deep_; }
 
   bool null() override { return put(json(nullptr)); }
   bool boolean(bool v) override { return put(json(v)); }
@@ -966,6 +975,12 @@ class TracingParser : public nlohmann::json_sax<json> {
     return true;
   }
   bool open(json v) {
+    if (stack_.size() >= kMaxNesting) {
+      too_deep_ = true;
+      fault_ = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+      context_ = describe_context();
+      return false;
+    }
     std::string in = stack_.empty() ? "" : stack_.back().value->is_array() ? stack_.back().in : stack_.back().key;
     json* at = slot();
     *at = std::move(v);
@@ -1020,6 +1035,7 @@ class TracingParser : public nlohmann::json_sax<json> {
   std::string fault_, context_;
   size_t fault_at_ = 0;
   bool finite_ = true;
+  bool too_deep_ = false;
 };
 
 }  // namespace
@@ -1029,16 +1045,20 @@ std::string read_scene_file(const std::string& path, json& out) {
   if (!in) return path + ": cannot be read";
   std::stringstream ss;
   ss << in.rdbuf();
-  const std::string text = ss.str();
+  return parse_scene_text(ss.str(), path, out);
+}
+
+std::string parse_scene_text(const std::string& text, const std::string& name, json& out) {
   out = json();
   TracingParser parser(out);
   if (!json::sax_parse(text, &parser)) {
     out = json();
     std::string context = parser.context();
-    std::string head = path + ": " + (context.empty() ? "" : context + ": ");
+    std::string head = name + ": " + (context.empty() ? "" : context + ": ");
+    if (parser.too_deep()) return head + parser.fault();
     if (!parser.syntax_fault()) return head + parser.fault() + " (" + parser.where(text) + ")";
     // Where the text stops making sense is only near the last field read.
-    return path + ": not valid JSON at " + parser.where(text) + (context.empty() ? "" : " (near " + context + ")") +
+    return name + ": not valid JSON at " + parser.where(text) + (context.empty() ? "" : " (near " + context + ")") +
            ": " + parser.fault();
   }
   return {};

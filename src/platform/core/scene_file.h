@@ -55,6 +55,8 @@ struct SceneSource {
 
 // Reads and parses a file; empty error when fine.
 std::string read_scene_file(const std::string& path, nlohmann::json& out);
+// The same for text already in memory; `name` stands for the file in messages.
+std::string parse_scene_text(const std::string& text, const std::string& name, nlohmann::json& out);
 
 // Checks a scene document without building it: empty when fine.
 std::string check_scene(const nlohmann::json& doc, const SceneSource& source);

@@ -197,7 +197,7 @@ void print(const json& j, int depth, std::string& out) {
     }
     // Small records of plain values stay on one line.
     bool flat = j.size() <= 4;
-    for (auto& [k, v] : j.items()) flat &= scalar(v) || (v.is_array() && v.size() <= 4 && [&] {
+    for (const json& v : j) flat &= scalar(v) || (v.is_array() && v.size() <= 4 && [&] {
       for (const json& e : v) if (!scalar(e)) return false;
       return true;
     }());

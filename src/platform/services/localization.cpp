@@ -112,11 +112,15 @@ void Localization::pick_language_after_load() {
     current_index_ = idx;
     return;
   }
-  const std::string saved = read_saved_language();
-  if (int idx = language_index(saved); idx >= 0 && !saved.empty()) {
-    current_ = saved;
-    current_index_ = idx;
-    return;
+  // The name as written, else without the blanks a hand edit may add.
+  const std::string written = read_saved_language();
+  const std::string saved(trim(written));
+  for (const std::string& name : {written, saved}) {
+    if (int idx = language_index(name); idx >= 0 && !name.empty()) {
+      current_ = name;
+      current_index_ = idx;
+      return;
+    }
   }
   current_index_ = languages_.empty() ? -1 : 0;
   current_ = languages_.empty() ? std::string() : languages_[0];
@@ -160,7 +164,9 @@ std::string Localization::read_saved_language() const {
   if (path.empty()) return {};
   std::string text, error;
   if (!read_file(path, text, error)) return {};  // first run: no file yet
-  return std::string(trim(text));
+  // save_language ends the name with one line feed.
+  if (text.ends_with('\n')) text.pop_back();
+  return text;
 }
 
 void Localization::save_language() const {

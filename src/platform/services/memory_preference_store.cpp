@@ -1,14 +1,41 @@
 #include "platform/services/preference_store.h"
 
+#include <cmath>
+
+#include "platform/core/log.h"
+
 namespace platform {
 
 bool MemoryPreferenceStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-// A key read as another type than it holds reads as the default, as if absent.
+namespace {
+const char* type_name(const PrefValue& v) {
+  return std::holds_alternative<int32_t>(v) ? "an int" : std::holds_alternative<float>(v) ? "a float" : "a string";
+}
+}  // namespace
+
+// A key read as another type than it holds: a number of the other kind that
+// the wanted type holds exactly is read as that number, anything else as the
+// default, as if absent. Either way it is said once per key, since the game's
+// next write of the key replaces what a hand edit put there.
+void MemoryPreferenceStore::note_other_type(std::string_view key, const PrefValue& held, const char* wanted,
+                                            const std::string& read_as) const {
+  if (noted_.find(key) != noted_.end()) return;
+  noted_.emplace(key);
+  log_warning("prefs: \"" + std::string(key) + "\" holds " + type_name(held) + " where " + wanted +
+              " is read; reading it as " + read_as);
+}
+
 int32_t MemoryPreferenceStore::get_int(std::string_view key, int32_t def) const {
   auto it = values_.find(key);
   if (it == values_.end()) return def;
   if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+  if (auto* f = std::get_if<float>(&it->second); f && *f == std::trunc(*f) && *f >= -2147483648.0f && *f < 2147483648.0f) {
+    const auto v = static_cast<int32_t>(*f);
+    note_other_type(key, it->second, "an int", std::to_string(v));
+    return v;
+  }
+  note_other_type(key, it->second, "an int", std::to_string(def) + " (its default)");
   return def;
 }
 
@@ -16,6 +43,11 @@ float MemoryPreferenceStore::get_float(std::string_view key, float def) const {
   auto it = values_.find(key);
   if (it == values_.end()) return def;
   if (auto* v = std::get_if<float>(&it->second)) return *v;
+  if (auto* i = std::get_if<int32_t>(&it->second)) {
+    note_other_type(key, it->second, "a float", std::to_string(*i));
+    return static_cast<float>(*i);
+  }
+  note_other_type(key, it->second, "a float", std::to_string(def) + " (its default)");
   return def;
 }
 
@@ -23,6 +55,7 @@ std::string MemoryPreferenceStore::get_string(std::string_view key, std::string_
   auto it = values_.find(key);
   if (it == values_.end()) return std::string(def);
   if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  note_other_type(key, it->second, "a string", "\"" + std::string(def) + "\" (its default)");
   return std::string(def);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -90,6 +91,10 @@ class MemoryPreferenceStore : public PreferenceStore {
  protected:
   using Stored = PrefValue;
   std::map<std::string, Stored, std::less<>> values_;
+
+ private:
+  void note_other_type(std::string_view key, const PrefValue& held, const char* wanted, const std::string& read_as) const;
+  mutable std::set<std::string, std::less<>> noted_;  // keys already said to hold another type
 };
 
 }  // namespace platform

@@ -33,15 +33,39 @@ std::string read_text(const std::string& path, std::string& error) {
   return text;
 }
 
+// Settings are a flat object; a download nested far deeper is refused
+// before anything walks it (copies, comparisons and dumps recurse).
+constexpr int kMaxNesting = 64;
+
 // Parses a settings object from `text`; the error names `address`.
 std::string parse_object(const std::string& address, const std::string& text, nlohmann::json& out) {
+  bool too_deep = false;
+  const nlohmann::json::parser_callback_t within_depth = [&too_deep](int depth, nlohmann::json::parse_event_t,
+                                                                     nlohmann::json&) {
+    if (depth > kMaxNesting) too_deep = true;
+    return !too_deep;  // keeps nothing more once too deep
+  };
   try {
-    out = nlohmann::json::parse(text);
-    if (!out.is_object()) return address + " does not hold a JSON object";
-  } catch (const nlohmann::json::parse_error& e) {
+    out = nlohmann::json::parse(text, within_depth);
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number past any double (1e999)
+    out = nlohmann::json::object();
     return address + " is not valid JSON (" + e.what() + ")";
   }
+  if (too_deep) {
+    out = nlohmann::json::object();
+    return address + " nests deeper than " + std::to_string(kMaxNesting) + " levels";
+  }
+  if (!out.is_object()) return address + " does not hold a JSON object";
   return {};
+}
+
+// A value as a log line shows it: short, and valid UTF-8 whatever it holds.
+std::string describe(const nlohmann::json& v) {
+  std::string s = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (s.size() <= 60) return s;
+  size_t cut = 57;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return s.substr(0, cut) + "...";
 }
 
 }  // namespace
@@ -127,7 +151,7 @@ int JsonRemoteSettings::get_int(std::string_view key, int def) const {
       return static_cast<int>(v);
     }
   }
-  log_warning("remote settings: \"" + std::string(key) + "\" is " + it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ", not a whole number; using " +
+  log_warning("remote settings: \"" + std::string(key) + "\" is " + describe(*it) + ", not a whole number; using " +
               std::to_string(def));
   return def;
 }

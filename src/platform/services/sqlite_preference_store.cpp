@@ -59,6 +59,7 @@ struct Opened {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;
   Values values;
+  std::vector<std::string> skipped, clamped;  // rows read otherwise than they stand (see read_row)
 
   ~Opened() {
     sqlite3_finalize(upsert);
@@ -127,39 +128,73 @@ Outcome check_columns(sqlite3* db, std::string& why) {
   return Outcome::Ok;
 }
 
-// Reads one row into `values`; false (with `why`) when it does not fit.
-bool read_row(sqlite3_stmt* st, Values& values, std::string& why) {
+// A row as a log line shows it: its value short and printable.
+std::string row_value_text(sqlite3_stmt* st, int col) {
+  switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+      return "NULL";
+    case SQLITE_BLOB:
+      return "a blob of " + std::to_string(sqlite3_column_bytes(st, col)) + " bytes";
+    case SQLITE_TEXT: {
+      std::string t = column_text(st, col);
+      for (char& c : t)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+      return "'" + (t.size() > 40 ? t.substr(0, 40) + "..." : t) + "'";
+    }
+    default:
+      return column_text(st, col);
+  }
+}
+
+// Reads one row into `values`. A row that does not fit its type (a hand
+// edit, most often) is left out and described in `skipped`; a number beyond
+// its type's range is read as the nearest one it holds and described in
+// `clamped`. Either way the file keeps the row as it is until the game
+// writes that key, and the other rows are read as usual.
+void read_row(sqlite3_stmt* st, Values& values, std::vector<std::string>& skipped, std::vector<std::string>& clamped) {
+  const std::string shown = row_value_text(st, 2);
   if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
-    why = "a row of the prefs table has a key that is not text";
-    return false;
+    skipped.push_back("a row whose key is not text (key " + row_value_text(st, 0) + ", value " + shown + ")");
+    return;
   }
   std::string key = column_text(st, 0);
   std::string type = column_text(st, 1);
   int vt = sqlite3_column_type(st, 2);
-  auto bad = [&](const char* what) {
-    why = "the value of \"" + key + "\" (type " + type + ") " + what;
-    return false;
+  auto skip = [&](const std::string& what) {
+    skipped.push_back("\"" + key + "\" (type " + type + ") holds " + shown + ", " + what);
   };
   if (type == "int") {
-    if (vt != SQLITE_INTEGER) return bad("is not an integer");
-    sqlite3_int64 v = sqlite3_column_int64(st, 2);
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-      return bad("does not fit 32 bits");
-    values.emplace(std::move(key), static_cast<int32_t>(v));
+    if (vt == SQLITE_FLOAT) {
+      const double d = sqlite3_column_double(st, 2);
+      if (d != std::trunc(d) || !std::isfinite(d)) return skip("not a whole number");
+    } else if (vt != SQLITE_INTEGER) {
+      return skip("not an integer");
+    }
+    const double d = sqlite3_column_double(st, 2);
+    constexpr auto lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    if (d < lo || d > hi) {
+      const int32_t v = d < lo ? lo : hi;
+      clamped.push_back("\"" + key + "\" holds " + shown + ", beyond a 32-bit int; reading it as " + std::to_string(v));
+      values.emplace(std::move(key), v);
+      return;
+    }
+    values.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int64(st, 2)));
   } else if (type == "float") {
     // Whole numbers typed into the shell arrive as integers; they are fine.
-    if (vt != SQLITE_FLOAT && vt != SQLITE_INTEGER) return bad("is not a number");
+    if (vt != SQLITE_FLOAT && vt != SQLITE_INTEGER) return skip("not a number");
     double v = sqlite3_column_double(st, 2);
-    if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return bad("does not fit a 32-bit float");
+    if (std::isfinite(v) && std::fabs(v) > FLT_MAX) {
+      v = v < 0 ? -FLT_MAX : FLT_MAX;
+      clamped.push_back("\"" + key + "\" holds " + shown + ", beyond a 32-bit float; reading it as " +
+                        std::to_string(v));
+    }
     values.emplace(std::move(key), static_cast<float>(v));
   } else if (type == "string") {
-    if (vt != SQLITE_TEXT) return bad("is not text");
+    if (vt != SQLITE_TEXT) return skip("not text");
     values.emplace(std::move(key), column_text(st, 2));
   } else {
-    why = "\"" + key + "\" has the unknown type \"" + type + "\"";
-    return false;
+    skip("an unknown type");
   }
-  return true;
 }
 
 // Switching to WAL needs the file to itself for a moment and, unlike other
@@ -260,8 +295,12 @@ Outcome open_and_load(const std::string& path, Opened& o, std::string& why, Acce
     Outcome checked = check_columns(o.db, why);
     if (checked != Outcome::Ok) return checked;
     o.values.clear();
-    return run(o.db, "SELECT key, type, value FROM prefs", why,
-               [&](sqlite3_stmt* st) { return read_row(st, o.values, why); });
+    o.skipped.clear();
+    o.clamped.clear();
+    return run(o.db, "SELECT key, type, value FROM prefs", why, [&](sqlite3_stmt* st) {
+      read_row(st, o.values, o.skipped, o.clamped);
+      return true;
+    });
   };
   if (has_table && (out = load()) != Outcome::Ok) return out;
   if (access != Access::ReadWrite) return Outcome::Ok;
@@ -354,6 +393,31 @@ std::string move_aside(const std::string& path, const SqlitePreferenceStore::Wal
   return {};
 }
 
+// Logs the rows read otherwise than they stand and keeps a copy of the
+// whole file as it was, before the game writes over any of them.
+void report_odd_rows(Opened& o, const std::string& path, const SqlitePreferenceStore::WallClock& clock,
+                     SqlitePreferenceStore::OpenResult& result) {
+  const std::string stem = path + ".before-repair-" + utc_stamp(clock());
+  std::string copy;
+  for (int n = 1; n < 1000 && copy.empty(); ++n) {
+    const std::string target = n == 1 ? stem : stem + "-" + std::to_string(n);
+    if (!exists(target)) copy = target;
+  }
+  std::string why;
+  if (!copy.empty()) {
+    std::string sql = "VACUUM INTO '";
+    for (char c : copy) sql += c == '\'' ? std::string("''") : std::string(1, c);
+    sql += "'";
+    if (run(o.db, sql.c_str(), why) != Outcome::Ok) copy.clear();
+  } else {
+    why = "no free name beside " + path;
+  }
+  const std::string kept = copy.empty() ? " (a copy could not be made: " + why + ")" : "; the file as it was is kept as " + copy;
+  for (const std::string& s : o.skipped) log_error("prefs: " + path + ": " + s + "; reading it as absent" + kept);
+  for (const std::string& s : o.clamped) log_warning("prefs: " + path + ": " + s + kept);
+  result.kept_copy = copy;
+}
+
 }  // namespace
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const std::string& dir, WallClock clock) {
@@ -367,6 +431,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const std::string&
       Opened o;
       out = open_and_load(path, o, why);
       if (out == Outcome::Ok) {
+        if (!o.skipped.empty() || !o.clamped.empty()) report_odd_rows(o, path, clock, result);
         result.store.reset(new SqlitePreferenceStore(path, o.db, o.upsert, o.remove));
         result.store->values_ = std::move(o.values);
         o.db = nullptr;
@@ -424,6 +489,8 @@ SqlitePreferenceStore::ReadResult SqlitePreferenceStore::read(const std::string&
       for (auto& [key, value] : o.values) writes.push_back({key, std::move(value)});
       result.values = std::make_unique<MemoryPreferenceStore>();
       result.values->apply(writes);
+      for (const std::string& r : o.skipped) result.odd_rows.push_back(r + "; the game reads it as absent");
+      for (const std::string& r : o.clamped) result.odd_rows.push_back(r);
     }
   }
   if (no_writer && access == Access::ReadOnly)

@@ -8,11 +8,16 @@
 // journal, synchronous) before it returns; a batch is one transaction.
 // Several processes may create the same fresh store at once.
 //
-// A file that is not a database, or whose prefs table has other columns or a
-// row with a value that does not fit its type, is moved aside under a new
-// name (prefs.sqlite3.corrupt-<UTC time>[-N], with its -wal/-shm/-journal
-// files beside it), an error is logged with both paths, and the store starts
-// empty. Nothing is deleted.
+// A file that is not a database, or whose prefs table has other columns, is
+// moved aside under a new name (prefs.sqlite3.corrupt-<UTC time>[-N], with
+// its -wal/-shm/-journal files beside it), an error is logged with both
+// paths, and the store starts empty. Nothing is deleted.
+//
+// A row that does not fit its type (text in an int, an unknown type, a key
+// that is not text) reads as absent, and a number beyond its type's range as
+// the nearest one it holds; every other row is read as usual. Each such row
+// is logged with its value, and a copy of the file as it was is kept
+// (prefs.sqlite3.before-repair-<UTC time>[-N]) before anything is written.
 //
 // A write that fails (disk full, read-only, locked) logs an error and keeps
 // the new value in memory; such keys are written again with the next write
@@ -23,6 +28,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/services/preference_store.h"
 
@@ -40,6 +46,7 @@ class SqlitePreferenceStore : public MemoryPreferenceStore {
     std::unique_ptr<SqlitePreferenceStore> store;  // null when error is set
     std::string error;
     std::string moved_aside;  // where an unusable old file went, if one was found
+    std::string kept_copy;    // a copy of a file with rows that could not be read as they stand
   };
 
   // Opens (creating when missing) dir/prefs.sqlite3. Fails only when no
@@ -51,6 +58,7 @@ class SqlitePreferenceStore : public MemoryPreferenceStore {
   struct ReadResult {
     std::unique_ptr<MemoryPreferenceStore> values;  // null when error is set
     std::string error;
+    std::vector<std::string> odd_rows;  // rows read otherwise than they stand, as the game would
   };
 
   // Reads dir/prefs.sqlite3 and changes nothing: no directory or file is

@@ -150,6 +150,28 @@ TEST_F(LocalizationTest, ChosenLanguageIsKeptBetweenRuns) {
   EXPECT_EQ(next.translate("PLAY"), "JOUER");
 }
 
+// Whatever a table calls a language, the one chosen is the one the next start
+// picks; a saved name with blanks a hand edit added still finds its language.
+TEST_F(LocalizationTest, ALanguageNameWithBlanksOrALineBreakIsKeptBetweenRuns) {
+  const std::string table = "Term,English, Deutsch ,\"Fran\nçais\"\nPLAY,PLAY,SPIELEN,JOUER\n";
+  for (const std::string chosen : {" Deutsch ", "Fran\nçais"}) {
+    SCOPED_TRACE(chosen);
+    fs::remove_all(dir);
+    {
+      Localization loc(dir.string());
+      loc.load_text(table, "terms");
+      ASSERT_TRUE(loc.set_language(chosen));
+    }
+    Localization next(dir.string());
+    next.load_text(table, "terms");
+    EXPECT_EQ(next.current_language(), chosen);
+  }
+  std::ofstream(dir / "language.txt") << "  Fran\nçais \r\n";
+  Localization edited(dir.string());
+  edited.load_text(table, "terms");
+  EXPECT_EQ(edited.current_language(), "Fran\nçais");
+}
+
 TEST_F(LocalizationTest, SavedLanguageMissingFromTheTableIsNotOverwritten) {
   fs::create_directories(dir);
   std::ofstream(dir / "language.txt") << "Italian\n";

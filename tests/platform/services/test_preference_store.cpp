@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -124,6 +125,35 @@ TEST_P(PrefStoreSemantics, AbsentKeysReadDefaultsAndOtherTypesReadAsAbsent) {
   EXPECT_TRUE(s->has_key("Music"));
   EXPECT_EQ(s->get_int("Music", 7), 7);
   EXPECT_EQ(s->get_float("Music", 2.0f), 2.0f);
+}
+
+// A hand edit that changes a key's type: a number the wanted type holds
+// exactly still reads, anything else reads as the default; each key is
+// logged once, however often the game reads it.
+TEST_P(PrefStoreSemantics, AKeyOfAnotherTypeIsReadWhenExactAndSaidOnce) {
+  auto s = make();
+  s->set_float("total_coins", 500.0f);
+  s->set_float("levels_unlocked", 2.5f);
+  s->set_float("air_strike_count", 3e9f);
+  s->set_int("music_value", 1);
+  s->set_string("medic_pack_count", "3");
+  s->set_int("Music", 1);
+  ScopedLogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(s->get_int("total_coins", 10), 500);
+    EXPECT_EQ(s->get_int("levels_unlocked", 1), 1);
+    EXPECT_EQ(s->get_int("air_strike_count", 1), 1);
+    EXPECT_EQ(s->get_float("music_value", 0.5f), 1.0f);
+    EXPECT_EQ(s->get_int("medic_pack_count", 1), 1);
+    EXPECT_EQ(s->get_string("Music", "no"), "no");
+  }
+  EXPECT_EQ(log.count_containing("prefs: \"total_coins\" holds a float where an int is read; reading it as 500"), 1);
+  EXPECT_EQ(log.count_containing("\"levels_unlocked\" holds a float where an int is read; reading it as 1 (its default)"), 1);
+  EXPECT_EQ(log.count_containing("\"air_strike_count\" holds a float"), 1);
+  EXPECT_EQ(log.count_containing("\"music_value\" holds an int where a float is read"), 1);
+  EXPECT_EQ(log.count_containing("\"medic_pack_count\" holds a string where an int is read"), 1);
+  EXPECT_EQ(log.count_containing("\"Music\" holds an int where a string is read; reading it as \"no\""), 1);
+  EXPECT_EQ(log.lines().size(), 6u);
 }
 
 TEST_P(PrefStoreSemantics, OverwriteReplacesValueAndTypeAndDeleteRemoves) {
@@ -356,27 +386,6 @@ TEST_F(PrefStoreTest, MalformedTablesAreMovedAside) {
       {"extra column", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value, note)"},
       {"columns renamed", "CREATE TABLE prefs(name TEXT PRIMARY KEY, type TEXT, value)"},
       {"key not primary", "CREATE TABLE prefs(key TEXT, type TEXT, value)"},
-      {"int holding text",
-       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-       "INSERT INTO prefs VALUES('ok','int',1), ('total_coins','int','lots')"},
-      {"int too large",
-       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-       "INSERT INTO prefs VALUES('total_coins','int',4294967296)"},
-      {"float holding text",
-       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-       "INSERT INTO prefs VALUES('music_value','float','loud')"},
-      {"float beyond 32 bits",
-       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-       "INSERT INTO prefs VALUES('music_value','float',1e300)"},
-      {"string holding a blob",
-       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-       "INSERT INTO prefs VALUES('Music','string',x'00ff')"},
-      {"unknown type",
-       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-       "INSERT INTO prefs VALUES('Music','bool',1)"},
-      {"null key",
-       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
-       "INSERT INTO prefs VALUES(NULL,'int',1)"},
       {"a view named prefs", "CREATE TABLE t(x); CREATE VIEW prefs AS SELECT x FROM t"},
   };
   for (const Case& c : cases) {
@@ -396,6 +405,66 @@ TEST_F(PrefStoreTest, MalformedTablesAreMovedAside) {
     r.store.reset();
     auto s = open_store();
     EXPECT_EQ(s->get_string("Music"), "yes");
+  }
+}
+
+// A hand edit that spoils one row must not cost the player the others: the
+// row reads as absent (or, for a number too large, as the nearest one its
+// type holds), is logged with its value, and the file as it was is copied
+// aside before the game writes anything.
+TEST_F(PrefStoreTest, ARowThatDoesNotFitIsLeftOutAndTheOthersAreKept) {
+  struct Case {
+    const char* name;
+    const char* row;       // inserted beside ('levels_unlocked','int',12)
+    const char* key;       // the spoilt key, as the log names it
+    bool read;             // the key reads (clamped); otherwise it reads as absent
+  } cases[] = {
+      {"int holding text", "('total_coins','int','lots')", "\"total_coins\" (type int) holds 'lots'", false},
+      {"int holding a fraction", "('total_coins','int',12.5)", "holds 12.5, not a whole number", false},
+      {"int too large", "('total_coins','int',4294967296)", "\"total_coins\" holds 4294967296", true},
+      {"float holding text", "('music_value','float','loud')", "\"music_value\" (type float) holds 'loud'", false},
+      {"float beyond 32 bits", "('music_value','float',1e300)", "\"music_value\" holds ", true},
+      {"string holding a blob", "('Music','string',x'00ff')", "holds a blob of 2 bytes", false},
+      {"unknown type", "('Music','bool',1)", "\"Music\" (type bool) holds 1, an unknown type", false},
+      {"null key", "(NULL,'int',1)", "a row whose key is not text", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    exec_sql(file, std::string("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
+                               "INSERT INTO prefs VALUES('levels_unlocked','int',12), ") + c.row);
+
+    ScopedLogCapture log;
+    auto r = SqlitePreferenceStore::open(dir.string(), fixed_time);
+    ASSERT_TRUE(r.store) << r.error;
+    EXPECT_TRUE(r.moved_aside.empty());
+    EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt").empty());
+    EXPECT_EQ(r.store->get_int("levels_unlocked"), 12);
+    EXPECT_EQ(r.store->entries().size(), c.read ? 2u : 1u);
+    if (std::string(c.name) == "int too large") EXPECT_EQ(r.store->get_int("total_coins"), 2147483647);
+    if (std::string(c.name) == "float beyond 32 bits") EXPECT_EQ(r.store->get_float("music_value"), FLT_MAX);
+    EXPECT_TRUE(any_line_has(log, c.key, c.read ? LogLevel::Warning : LogLevel::Error));
+    const std::string copy = "prefs.sqlite3.before-repair-20240504T102030Z";
+    EXPECT_TRUE(any_line_has(log, copy, c.read ? LogLevel::Warning : LogLevel::Error));
+    ASSERT_EQ(files_starting("prefs.sqlite3.before-repair"), std::vector<std::string>{copy});
+
+    // The game's next write of the key replaces the row; the copy still holds it.
+    r.store->set_int("total_coins", 40);
+    r.store->set_float("music_value", 0.5f);
+    r.store->set_string("Music", "yes");
+    r.store.reset();
+    auto s = open_store();
+    EXPECT_EQ(s->get_int("total_coins"), 40);
+    EXPECT_EQ(s->get_int("levels_unlocked"), 12);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / copy).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
   }
 }
 
@@ -653,11 +722,16 @@ TEST_F(PrefStoreTest, ReadingADamagedStoreReportsItAndMovesNothing) {
 
   fs::remove(file);
   { open_store(); }
-  exec_sql(file, "INSERT INTO prefs VALUES('total_coins','int','lots')");
+  // A row the game would read as absent is reported beside the others.
+  exec_sql(file, "INSERT INTO prefs VALUES('total_coins','int','lots'), ('levels_unlocked','int',4)");
   r = SqlitePreferenceStore::read(dir.string(), true);
-  EXPECT_EQ(r.values, nullptr);
-  EXPECT_NE(r.error.find("total_coins"), std::string::npos) << r.error;
+  ASSERT_NE(r.values, nullptr) << r.error;
+  EXPECT_EQ(r.values->get_int("levels_unlocked"), 4);
+  EXPECT_FALSE(r.values->has_key("total_coins"));
+  ASSERT_EQ(r.odd_rows.size(), 1u);
+  EXPECT_NE(r.odd_rows[0].find("\"total_coins\" (type int) holds 'lots'"), std::string::npos) << r.odd_rows[0];
   EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt").empty());
+  EXPECT_TRUE(files_starting("prefs.sqlite3.before-repair").empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -65,6 +65,7 @@ TEST_F(RemoteSettingsTest, FileContentsDecideWhatIsReadAndEveryFetchAnswers) {
     int priority;
     const char* log;
   };
+  const std::string deep = R"({"Priority": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
   const Case cases[] = {
       {"valid", R"({"Priority": 1})", FetchStatus::Success, 1, "remote settings: fetched 1 settings from"},
       {"missing", nullptr, FetchStatus::Failed, 0, "; using no settings"},
@@ -72,6 +73,9 @@ TEST_F(RemoteSettingsTest, FileContentsDecideWhatIsReadAndEveryFetchAnswers) {
       {"not an object", "[1]", FetchStatus::Failed, 0, "does not hold a JSON object"},
       {"empty file", "", FetchStatus::Failed, 0, "is not valid JSON"},
       {"no such key", R"({"Other": 3})", FetchStatus::Success, 0, "fetched 1 settings"},
+      {"a number past any double", R"({"Priority": 1e999})", FetchStatus::Failed, 0, "is not valid JSON"},
+      // Reading and logging such a value would recurse once per level.
+      {"nested past any settings file", deep.c_str(), FetchStatus::Failed, 0, "nests deeper than 64 levels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
