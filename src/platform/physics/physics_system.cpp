@@ -248,7 +248,7 @@ void PhysicsSystem::consider(uint32_t ia, uint32_t ib) {
   auto index = static_cast<uint32_t>(pairs_.size());
   pairs_.push_back({ia, ib, trigger});
   contacts_.add(key, index);
-  if (pushes && ct.depth > 0) pushes_.push_back({da ? a.step_body : b.step_body, index, ct.depth});
+  if (pushes && ct.depth > 0) pushes_.push_back({da ? a.step_body : b.step_body, index, ct.depth, key, ct});
 }
 
 Vec3 PhysicsSystem::correction_of(const ColliderSlot& s) const {
@@ -259,18 +259,25 @@ void PhysicsSystem::resolve_pushes() {
   if (pushes_.empty()) return;
   // Deepest first per body: pushed out of the floor it stands on, a body no
   // longer catches on the edge of the next floor piece.
+  // Equal depths go by pair, so the order does not depend on the sweep's.
   std::sort(pushes_.begin(), pushes_.end(), [](const Push& x, const Push& y) {
-    return x.body != y.body ? x.body < y.body : x.depth > y.depth;
+    if (x.body != y.body) return x.body < y.body;
+    if (x.depth != y.depth) return x.depth > y.depth;
+    return x.key < y.key;
   });
   for (const Push& p : pushes_) {
     const Pair& pair = pairs_[p.pair];
     const ColliderSlot& a = colliders_[pair.a];
     const ColliderSlot& b = colliders_[pair.b];
-    ColliderShape sa = a.shape, sb = b.shape;
-    sa.translate(correction_of(a));
-    sb.translate(correction_of(b));
-    ShapeContact ct;
-    if (!find_contact(sa, sb, ct) || ct.depth <= 0) continue;  // an earlier push already cleared it
+    const Vec3 ca = correction_of(a), cb = correction_of(b);
+    ShapeContact ct = p.contact;  // still right while neither side has been pushed
+    if (ca != Vec3{} || cb != Vec3{}) {
+      ColliderShape sa = a.shape, sb = b.shape;
+      sa.translate(ca);
+      sb.translate(cb);
+      if (!find_contact(sa, sb, ct)) continue;
+    }
+    if (ct.depth <= 0) continue;  // an earlier push already cleared it
     bool da = a.step_body != kNone && bodies_[a.step_body].dynamic;
     bool db = b.step_body != kNone && bodies_[b.step_body].dynamic;
     float share = da && db ? 0.5f : 1.0f;

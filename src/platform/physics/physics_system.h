@@ -39,6 +39,7 @@
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/shape_contact.h"
 #include "platform/physics/sweep_and_prune.h"
 
 namespace platform {
@@ -109,6 +110,8 @@ class PhysicsSystem : public System {
     uint32_t body;
     uint32_t pair;
     float depth;
+    uint64_t key;
+    ShapeContact contact;  // as the pair test found it
   };
   struct Begin {
     bool trigger;
