@@ -136,6 +136,39 @@ void PhysicsSystem::flag_body_lookups(GameObject& root) {
 
 // ---------------------------------------------------------------- the step
 
+// Every collider, every step: kept inline, the rest of the work is in reshape.
+[[gnu::always_inline]] inline void PhysicsSystem::refresh_shape(uint32_t i, ColliderSlot& s) {
+  Collider* c = s.collider;
+  // What the slot was in the last step, to tell whether its contacts carry over.
+  const bool was_live = s.live, was_trigger = s.trigger;
+  const uint32_t was_body = s.step_body;
+  s.steady = false;
+  if (s.needs_body_lookup) {
+    Rigidbody* rb = c->game_object().get_component_in_parent<Rigidbody>();
+    s.body = rb && rb->system_ == this ? rb->slot_ : kNone;
+    s.body_serial = s.body != kNone ? bodies_[s.body].serial : 0;
+    s.needs_body_lookup = false;
+  }
+  bool body_ok = s.body != kNone && bodies_[s.body].serial == s.body_serial && bodies_[s.body].live;
+  s.step_body = body_ok ? s.body : kNone;
+  s.live = in_play(*c);
+  if (!s.live) return;
+  if (!s.checked) {
+    c->check_settings();  // here rather than on enable: fields are often set just after add_component
+    s.checked = true;
+  }
+  s.trigger = c->is_trigger;
+  // Most colliders of a level never move: keep their shape until the pose
+  // or the settings change.
+  const uint64_t changes = c->transform().chain_changes();
+  const ColliderSettings settings = c->settings();
+  if (changes == s.shape_changes && settings == s.shape_settings) {
+    s.steady = was_live && was_trigger == s.trigger && was_body == s.step_body;
+    return;
+  }
+  reshape(i, s, changes, settings);
+}
+
 void PhysicsSystem::physics_step(World&, float dt) {
   if (dt <= 0) return;
 
@@ -186,35 +219,8 @@ void PhysicsSystem::physics_step(World&, float dt) {
   begins_.clear();
 }
 
-void PhysicsSystem::refresh_shape(uint32_t i, ColliderSlot& s) {
+void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes, const ColliderSettings& settings) {
   Collider* c = s.collider;
-  // What the slot was in the last step, to tell whether its contacts carry over.
-  const bool was_live = s.live, was_trigger = s.trigger;
-  const uint32_t was_body = s.step_body;
-  s.steady = false;
-  if (s.needs_body_lookup) {
-    Rigidbody* rb = c->game_object().get_component_in_parent<Rigidbody>();
-    s.body = rb && rb->system_ == this ? rb->slot_ : kNone;
-    s.body_serial = s.body != kNone ? bodies_[s.body].serial : 0;
-    s.needs_body_lookup = false;
-  }
-  bool body_ok = s.body != kNone && bodies_[s.body].serial == s.body_serial && bodies_[s.body].live;
-  s.step_body = body_ok ? s.body : kNone;
-  s.live = in_play(*c);
-  if (!s.live) return;
-  if (!s.checked) {
-    c->check_settings();  // here rather than on enable: fields are often set just after add_component
-    s.checked = true;
-  }
-  s.trigger = c->is_trigger;
-  // Most colliders of a level never move: keep their shape until the pose
-  // or the settings change.
-  const uint64_t changes = c->transform().chain_changes();
-  const uint64_t settings = c->settings_digest();
-  if (changes == s.shape_changes && settings == s.shape_settings) {
-    s.steady = was_live && was_trigger == s.trigger && was_body == s.step_body;
-    return;
-  }
   s.shape = c->world_shape();
   s.shape_changes = changes;
   s.shape_settings = settings;

@@ -100,7 +100,7 @@ class PhysicsSystem : public System {
     // What the shape was derived from: it is kept while neither the pose
     // (the transform chain's change mark) nor the collider's settings change.
     uint64_t shape_changes = UINT64_MAX;
-    uint64_t shape_settings = 0;
+    ColliderSettings shape_settings;
   };
   struct BodySlot {
     Rigidbody* body = nullptr;  // null: free slot
@@ -129,6 +129,7 @@ class PhysicsSystem : public System {
   };
 
   void refresh_shape(uint32_t i, ColliderSlot& s);
+  void reshape(uint32_t i, ColliderSlot& s, uint64_t changes, const ColliderSettings& settings);
   void carry_still_contacts();
   void consider(uint32_t a, uint32_t b);
   void resolve_pushes();
