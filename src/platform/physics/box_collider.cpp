@@ -19,9 +19,9 @@ void BoxCollider::check_settings() const {
     log_warning("BoxCollider on \"" + game_object().path() + "\" has a negative size; using its absolute value");
 }
 
-uint64_t BoxCollider::settings_digest() const {
-  const float v[] = {center.x, center.y, center.z, size.x, size.y, size.z};
-  return digest_floats(v, sizeof v / sizeof v[0]);
+ColliderSettings BoxCollider::settings() const {
+  return {{setting_bits(center.x), setting_bits(center.y), setting_bits(center.z), setting_bits(size.x),
+           setting_bits(size.y), setting_bits(size.z)}};
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@ class BoxCollider : public Collider {
   // corners() gives the 8 world corners.
   OrientedBox world_box() const;
   ColliderShape world_shape() const override { return ColliderShape::of(world_box()); }
-  uint64_t settings_digest() const override;
+  ColliderSettings settings() const override;
 
   void reflect(Fields& f) override {
     f("center", center, FieldRange{-1e6, 1e6});

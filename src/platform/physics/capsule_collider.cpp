@@ -28,9 +28,9 @@ void CapsuleCollider::check_settings() const {
   if (radius < 0 || height < 0) log_warning(where() + " has a negative radius or height; using its absolute value");
 }
 
-uint64_t CapsuleCollider::settings_digest() const {
-  const float v[] = {center.x, center.y, center.z, radius, height, static_cast<float>(direction)};
-  return digest_floats(v, sizeof v / sizeof v[0]);
+ColliderSettings CapsuleCollider::settings() const {
+  return {{setting_bits(center.x), setting_bits(center.y), setting_bits(center.z), setting_bits(radius),
+           setting_bits(height), static_cast<uint32_t>(direction)}};
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ class CapsuleCollider : public Collider {
   // Segment between the centres of the two round ends, and the radius.
   CapsuleShape world_capsule() const;
   ColliderShape world_shape() const override { return ColliderShape::of(world_capsule()); }
-  uint64_t settings_digest() const override;
+  ColliderSettings settings() const override;
 
   void reflect(Fields& f) override {
     f("center", center, FieldRange{-1e6, 1e6});

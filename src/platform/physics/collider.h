@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <cstring>
 // Base of the collider components (BoxCollider, SphereCollider,
 // CapsuleCollider). A collider takes part in physics while it is enabled and
 // its object is active in the scene: it registers with the world's
@@ -9,6 +7,8 @@
 // object's world position, rotation and lossy scale, read again every
 // physics step. It moves with the Rigidbody on its own object or on the
 // nearest parent that has one; without one it is static.
+#include <array>
+#include <bit>
 #include <cstdint>
 
 #include "platform/core/world.h"
@@ -16,16 +16,13 @@
 
 namespace platform {
 
-// FNV-1a over the bit patterns of some floats (collider settings digests).
-inline uint64_t digest_floats(const float* v, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t bits;
-    std::memcpy(&bits, &v[i], sizeof bits);
-    h = (h ^ bits) * 1099511628211ull;
-  }
-  return h;
-}
+// The fields a collider's shape is made from, bit for bit: physics compares
+// them every step, for every collider, so a plain comparison beats a digest.
+struct ColliderSettings {
+  std::array<uint32_t, 6> bits{};
+  bool operator==(const ColliderSettings&) const = default;
+};
+inline uint32_t setting_bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 class PhysicsSystem;
 class Rigidbody;
@@ -40,8 +37,8 @@ class Collider : public Component {
 
   // The shape in world space as the transform stands now.
   virtual ColliderShape world_shape() const = 0;
-  // A digest of the fields the shape is made from (centre, sizes, axis).
-  virtual uint64_t settings_digest() const = 0;
+  // The fields the shape is made from (centre, sizes, axis).
+  virtual ColliderSettings settings() const = 0;
   // The enabled Rigidbody this collider moves with (own object or nearest
   // parent carrying one), or null. A collider moved under another body while
   // active picks the new body up when it is next enabled.

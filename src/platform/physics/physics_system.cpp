@@ -136,6 +136,39 @@ void PhysicsSystem::flag_body_lookups(GameObject& root) {
 
 // ---------------------------------------------------------------- the step
 
+// Every collider, every step: kept inline, the rest of the work is in reshape.
+[[gnu::always_inline]] inline void PhysicsSystem::refresh_shape(uint32_t i, ColliderSlot& s) {
+  Collider* c = s.collider;
+  // What the slot was in the last step, to tell whether its contacts carry over.
+  const bool was_live = s.live, was_trigger = s.trigger;
+  const uint32_t was_body = s.step_body;
+  s.steady = false;
+  if (s.needs_body_lookup) {
+    Rigidbody* rb = c->game_object().get_component_in_parent<Rigidbody>();
+    s.body = rb && rb->system_ == this ? rb->slot_ : kNone;
+    s.body_serial = s.body != kNone ? bodies_[s.body].serial : 0;
+    s.needs_body_lookup = false;
+  }
+  bool body_ok = s.body != kNone && bodies_[s.body].serial == s.body_serial && bodies_[s.body].live;
+  s.step_body = body_ok ? s.body : kNone;
+  s.live = in_play(*c);
+  if (!s.live) return;
+  if (!s.checked) {
+    c->check_settings();  // here rather than on enable: fields are often set just after add_component
+    s.checked = true;
+  }
+  s.trigger = c->is_trigger;
+  // Most colliders of a level never move: keep their shape until the pose
+  // or the settings change.
+  const uint64_t changes = c->transform().chain_changes();
+  const ColliderSettings settings = c->settings();
+  if (changes == s.shape_changes && settings == s.shape_settings) {
+    s.steady = was_live && was_trigger == s.trigger && was_body == s.step_body;
+    return;
+  }
+  reshape(i, s, changes, settings);
+}
+
 void PhysicsSystem::physics_step(World&, float dt) {
   if (dt <= 0) return;
 
@@ -163,54 +196,20 @@ void PhysicsSystem::physics_step(World&, float dt) {
   // 2. Shapes follow their transforms.
   for (uint32_t i = 0; i < colliders_.size(); ++i) {
     ColliderSlot& s = colliders_[i];
-    Collider* c = s.collider;
-    if (!c) continue;
-    // What the slot was in the last step, to tell whether its contacts carry over.
-    const bool was_live = s.live, was_trigger = s.trigger;
-    const uint32_t was_body = s.step_body;
-    s.steady = false;
-    if (s.needs_body_lookup) {
-      Rigidbody* rb = c->game_object().get_component_in_parent<Rigidbody>();
-      s.body = rb && rb->system_ == this ? rb->slot_ : kNone;
-      s.body_serial = s.body != kNone ? bodies_[s.body].serial : 0;
-      s.needs_body_lookup = false;
-    }
-    bool body_ok = s.body != kNone && bodies_[s.body].serial == s.body_serial && bodies_[s.body].live;
-    s.step_body = body_ok ? s.body : kNone;
-    s.live = in_play(*c);
-    if (!s.live) continue;
-    if (!s.checked) {
-      c->check_settings();  // here rather than on enable: fields are often set just after add_component
-      s.checked = true;
-    }
-    s.trigger = c->is_trigger;
-    // Most colliders of a level never move: keep their shape until the pose
-    // or the settings change.
-    const uint64_t changes = c->transform().chain_changes();
-    const uint64_t settings = c->settings_digest();
-    if (changes == s.shape_changes && settings == s.shape_settings) {
-      s.steady = was_live && was_trigger == s.trigger && was_body == s.step_body;
-      continue;
-    }
-    s.shape = c->world_shape();
-    s.shape_changes = changes;
-    s.shape_settings = settings;
-    Aabb b = s.shape.bounds();
-    if (!b.finite()) {
-      if (!c->warned_)
-        log_warning(std::string(c->type_name()) + " on \"" + c->game_object().path() +
-                    "\" has a non-finite position or size; it takes no part in physics until that is fixed");
-      c->warned_ = true;
-      s.live = false;
-      s.shape_changes = UINT64_MAX;  // look again next step
-      continue;
-    }
-    bounds_[i] = b.expanded(kContactSkin);
+    if (!s.collider) continue;
+    refresh_shape(i, s);
+    // Still: its shape, flags and body as in the last step, and no push to
+    // take; its contacts with other still colliders are then as they were.
+    // A collider out of play keeps its last box and meets nothing.
+    s.still = s.live && s.steady && (s.step_body == kNone || !bodies_[s.step_body].dynamic);
+    broad_.set_still(i, s.still || !s.live);
   }
 
-  // 3. Pairs.
+  // 3. Pairs: still with still carried over from the last step, the rest
+  // from the sweep.
   pairs_.clear();
   pushes_.clear();
+  carry_still_contacts();
   broad_.find_pairs(bounds_, [this](uint32_t a, uint32_t b) { consider(a, b); });
 
   // 4. Pushes, then 5. reports.
@@ -218,6 +217,38 @@ void PhysicsSystem::physics_step(World&, float dt) {
   collect_begins();
   for (size_t i = 0; i < begins_.size(); ++i) deliver(begins_[i]);
   begins_.clear();
+}
+
+void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes, const ColliderSettings& settings) {
+  Collider* c = s.collider;
+  s.shape = c->world_shape();
+  s.shape_changes = changes;
+  s.shape_settings = settings;
+  Aabb b = s.shape.bounds();
+  if (!b.finite()) {
+    if (!c->warned_)
+      log_warning(std::string(c->type_name()) + " on \"" + c->game_object().path() +
+                  "\" has a non-finite position or size; it takes no part in physics until that is fixed");
+    c->warned_ = true;
+    s.live = false;
+    s.shape_changes = UINT64_MAX;  // look again next step
+    return;
+  }
+  bounds_[i] = b.expanded(kContactSkin);
+}
+
+// Two still colliders touch now exactly when they touched in the last step:
+// the sweep leaves such pairs out, and the last step's contacts bring them back.
+void PhysicsSystem::carry_still_contacts() {
+  for (const ContactTracker::Touch& t : contacts_.last_step()) {
+    const auto ia = static_cast<uint32_t>(t.tag >> 32), ib = static_cast<uint32_t>(t.tag);
+    const ColliderSlot& a = colliders_[ia];
+    const ColliderSlot& b = colliders_[ib];
+    if (!a.still || !b.still) continue;
+    if (a.serial != static_cast<uint32_t>(t.key >> 32) || b.serial != static_cast<uint32_t>(t.key)) continue;
+    contacts_.add(t.key, static_cast<uint32_t>(pairs_.size()), t.tag);
+    pairs_.push_back({ia, ib, a.trigger || b.trigger});
+  }
 }
 
 void PhysicsSystem::consider(uint32_t ia, uint32_t ib) {
@@ -234,12 +265,13 @@ void PhysicsSystem::consider(uint32_t ia, uint32_t ib) {
   const bool db = b.step_body != kNone && bodies_[b.step_body].dynamic;
   const bool pushes = !trigger && (da || db);
   const uint64_t key = ContactTracker::key(a.serial, b.serial);
+  const uint64_t tag = (uint64_t(ia) << 32) | ib;
   // Two colliders that did not move or change since the last step touch now
   // exactly when they touched then: a level's gates lying on its floor are
   // most of the pairs, every step.
   if (!pushes && a.steady && b.steady) {
     if (!contacts_.touched_last_step(key)) return;
-    contacts_.add(key, static_cast<uint32_t>(pairs_.size()));
+    contacts_.add(key, static_cast<uint32_t>(pairs_.size()), tag);
     pairs_.push_back({ia, ib, trigger});
     return;
   }
@@ -247,8 +279,8 @@ void PhysicsSystem::consider(uint32_t ia, uint32_t ib) {
   if (!find_contact(a.shape, b.shape, ct)) return;
   auto index = static_cast<uint32_t>(pairs_.size());
   pairs_.push_back({ia, ib, trigger});
-  contacts_.add(key, index);
-  if (pushes && ct.depth > 0) pushes_.push_back({da ? a.step_body : b.step_body, index, ct.depth});
+  contacts_.add(key, index, tag);
+  if (pushes && ct.depth > 0) pushes_.push_back({da ? a.step_body : b.step_body, index, ct.depth, key, ct});
 }
 
 Vec3 PhysicsSystem::correction_of(const ColliderSlot& s) const {
@@ -259,18 +291,25 @@ void PhysicsSystem::resolve_pushes() {
   if (pushes_.empty()) return;
   // Deepest first per body: pushed out of the floor it stands on, a body no
   // longer catches on the edge of the next floor piece.
+  // Equal depths go by pair, so the order does not depend on the sweep's.
   std::sort(pushes_.begin(), pushes_.end(), [](const Push& x, const Push& y) {
-    return x.body != y.body ? x.body < y.body : x.depth > y.depth;
+    if (x.body != y.body) return x.body < y.body;
+    if (x.depth != y.depth) return x.depth > y.depth;
+    return x.key < y.key;
   });
   for (const Push& p : pushes_) {
     const Pair& pair = pairs_[p.pair];
     const ColliderSlot& a = colliders_[pair.a];
     const ColliderSlot& b = colliders_[pair.b];
-    ColliderShape sa = a.shape, sb = b.shape;
-    sa.translate(correction_of(a));
-    sb.translate(correction_of(b));
-    ShapeContact ct;
-    if (!find_contact(sa, sb, ct) || ct.depth <= 0) continue;  // an earlier push already cleared it
+    const Vec3 ca = correction_of(a), cb = correction_of(b);
+    ShapeContact ct = p.contact;  // still right while neither side has been pushed
+    if (ca != Vec3{} || cb != Vec3{}) {
+      ColliderShape sa = a.shape, sb = b.shape;
+      sa.translate(ca);
+      sb.translate(cb);
+      if (!find_contact(sa, sb, ct)) continue;
+    }
+    if (ct.depth <= 0) continue;  // an earlier push already cleared it
     bool da = a.step_body != kNone && bodies_[a.step_body].dynamic;
     bool db = b.step_body != kNone && bodies_[b.step_body].dynamic;
     float share = da && db ? 0.5f : 1.0f;

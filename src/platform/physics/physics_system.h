@@ -8,6 +8,11 @@
 // 2. Every collider's world shape is read from its transform.
 // 3. Sweep-and-prune finds the pairs whose bounds meet; pairs of two static
 //    solid colliders, of colliders on one body, or on one object are skipped.
+//    A collider whose shape, trigger flag and body are as in the last step,
+//    and that takes no push, is still: two still colliders touch exactly when
+//    they did in the last step, so the sweep pairs only moving colliders with
+//    each other and with still ones, and the last step's contacts between
+//    still colliders are carried over.
 // 4. Dynamic bodies are pushed out of the solid colliders they overlap (a
 //    pair of dynamic bodies shares the push), deepest contact first.
 // 5. Contacts that begin this step are reported, once per pair, to both
@@ -39,6 +44,7 @@
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/shape_contact.h"
 #include "platform/physics/sweep_and_prune.h"
 
 namespace platform {
@@ -88,11 +94,13 @@ class PhysicsSystem : public System {
     // Took part in the last step too, with the same shape, trigger flag and
     // body: its contacts with another steady collider are as they were.
     bool steady = false;
+    // Steady and without a push to take: out of the sweep against other still ones.
+    bool still = false;
     ColliderShape shape;
     // What the shape was derived from: it is kept while neither the pose
     // (the transform chain's change mark) nor the collider's settings change.
     uint64_t shape_changes = UINT64_MAX;
-    uint64_t shape_settings = 0;
+    ColliderSettings shape_settings;
   };
   struct BodySlot {
     Rigidbody* body = nullptr;  // null: free slot
@@ -109,6 +117,8 @@ class PhysicsSystem : public System {
     uint32_t body;
     uint32_t pair;
     float depth;
+    uint64_t key;
+    ShapeContact contact;  // as the pair test found it
   };
   struct Begin {
     bool trigger;
@@ -118,6 +128,9 @@ class PhysicsSystem : public System {
     Ref<GameObject> other_of_a, other_of_b;
   };
 
+  void refresh_shape(uint32_t i, ColliderSlot& s);
+  void reshape(uint32_t i, ColliderSlot& s, uint64_t changes, const ColliderSettings& settings);
+  void carry_still_contacts();
   void consider(uint32_t a, uint32_t b);
   void resolve_pushes();
   void collect_begins();

@@ -161,7 +161,38 @@ bool capsule_box(const CapsuleShape& cap, const OrientedBox& box, ShapeContact& 
   return true;
 }
 
-bool box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& out) {
+bool unrotated(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
+
+// Two boxes along the world axes: their face axes are the same three, and
+// every edge cross product is one of them again (never chosen, since its
+// bias loses the tie), so only the three world axes are tested, in the
+// order and with the arithmetic of the general test.
+bool aligned_box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& out) {
+  const Vec3 t = b.center - a.center;
+  float best = kInf;
+  int best_axis = 1;
+  bool best_positive = false;
+  for (int i = 0; i < 3; ++i) {
+    const float proj = axis_value(t, i);
+    const float overlap = axis_value(a.half_extents, i) + axis_value(b.half_extents, i) - std::abs(proj);
+    if (overlap < -kContactSkin) return false;
+    if (overlap < best) {
+      best = overlap;
+      best_axis = i;
+      best_positive = proj > 0;
+    }
+  }
+  const Vec3 l = unit_axis(best_axis);
+  out.depth = best;
+  out.normal = best_positive ? -l : l;  // a moves away from b
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool oriented_box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& out) {
   Vec3 aa[3] = {a.axis(0), a.axis(1), a.axis(2)};
   Vec3 ba[3] = {b.axis(0), b.axis(1), b.axis(2)};
   Vec3 ea = a.half_extents, eb = b.half_extents;
@@ -195,6 +226,15 @@ bool box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& out) {
   out.depth = best;
   out.normal = best_n;
   return true;
+}
+
+}  // namespace detail
+
+namespace {
+
+bool box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& out) {
+  if (unrotated(a.rotation) && unrotated(b.rotation)) return aligned_box_box(a, b, out);
+  return detail::oriented_box_box(a, b, out);
 }
 
 bool capsule_is_point(const CapsuleShape& c) { return (c.b - c.a).sqr_length() < 1e-12f; }

@@ -18,6 +18,12 @@ struct ShapeContact {
 // along the line between their closest points.
 bool find_contact(const ColliderShape& a, const ColliderShape& b, ShapeContact& out);
 
+namespace detail {
+// The separating-axis test for any two boxes; find_contact takes a shorter
+// way for two unrotated boxes with the same result. Open for tests.
+bool oriented_box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& out);
+}  // namespace detail
+
 // Closest point to p on the segment a-b, as a parameter in [0, 1].
 float closest_on_segment(Vec3 p, Vec3 a, Vec3 b);
 

@@ -16,9 +16,8 @@ void SphereCollider::check_settings() const {
     log_warning("SphereCollider on \"" + game_object().path() + "\" has a negative radius; using its absolute value");
 }
 
-uint64_t SphereCollider::settings_digest() const {
-  const float v[] = {center.x, center.y, center.z, radius};
-  return digest_floats(v, sizeof v / sizeof v[0]);
+ColliderSettings SphereCollider::settings() const {
+  return {{setting_bits(center.x), setting_bits(center.y), setting_bits(center.z), setting_bits(radius), 0, 0}};
 }
 
 }  // namespace platform

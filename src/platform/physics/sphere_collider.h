@@ -11,7 +11,7 @@ class SphereCollider : public Collider {
 
   SphereShape world_sphere() const;
   ColliderShape world_shape() const override { return ColliderShape::of(world_sphere()); }
-  uint64_t settings_digest() const override;
+  ColliderSettings settings() const override;
 
   void reflect(Fields& f) override {
     f("center", center, FieldRange{-1e6, 1e6});

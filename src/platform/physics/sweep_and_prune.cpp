@@ -5,98 +5,201 @@
 namespace platform {
 
 void SweepAndPrune::reserve(size_t proxies) {
-  entries_.reserve(proxies);
-  pending_.reserve(proxies);
   state_.reserve(proxies);
+  moving_.reserve(proxies);
+  moving_sorted_.reserve(proxies);
+  still_.reserve(proxies);
+  still_scratch_.reserve(proxies);
+  short_.reserve(proxies);
+  long_.reserve(proxies);
+  lengths_.reserve(proxies);
+  still_add_.reserve(proxies);
 }
 
 SweepAndPrune::State& SweepAndPrune::state(uint32_t id) {
-  if (id >= state_.size()) state_.resize(id + 1, kAbsent);
+  if (id >= state_.size()) state_.resize(id + 1);
   return state_[id];
+}
+
+SweepAndPrune::Entry SweepAndPrune::entry(const std::vector<Aabb>& boxes, uint32_t id) const {
+  const Aabb& b = boxes[id];
+  return {axis_value(b.min, axis_), axis_value(b.max, axis_), id};
 }
 
 void SweepAndPrune::insert(uint32_t id) {
   State& s = state(id);
-  if (s == kSorted || s == kPending) return;
+  if (s.set != kAbsent) return;
+  s.set = kMoving;
+  s.moving_at = static_cast<uint32_t>(moving_.size());
+  moving_.push_back(id);
   ++live_;
-  if (s == kRemoved) {
-    s = kSorted;  // still in the sorted list: it simply stays
-    return;
-  }
-  s = kPending;
-  pending_.push_back(id);
+  axis_due_ = true;
 }
 
 void SweepAndPrune::remove(uint32_t id) {
   if (id >= state_.size()) return;
   State& s = state_[id];
-  if (s == kSorted)
-    s = kRemoved;
-  else if (s == kPending)
-    s = kAbsent;  // its entry in pending_ is skipped when merged
+  if (s.set == kMoving)
+    leave_moving(id);
+  else if (s.set == kStill)
+    leave_still(id);
   else
     return;
+  s.set = kAbsent;
   --live_;
+  axis_due_ = true;
 }
 
-void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
-  // Drop removed proxies, take in new ones.
-  std::erase_if(entries_, [this](const Entry& e) {
-    if (state_[e.id] != kRemoved) return false;
-    state_[e.id] = kAbsent;
-    return true;
-  });
-  size_t added = 0;
-  for (uint32_t id : pending_)
-    if (state_[id] == kPending) {
-      state_[id] = kSorted;
-      entries_.push_back({0, 0, id});
-      ++added;
+void SweepAndPrune::change_set(uint32_t id, bool still) {
+  State& s = state_[id];
+  if (still) {
+    leave_moving(id);
+    s.set = kStill;
+    if (!s.adding) {
+      s.adding = true;
+      still_add_.push_back(id);
     }
-  pending_.clear();
+  } else {
+    leave_still(id);
+    s.set = kMoving;
+    s.moving_at = static_cast<uint32_t>(moving_.size());
+    moving_.push_back(id);
+  }
+}
 
-  // Sweep along the axis of widest spread; switch only on a clear win, since
-  // a switch costs a full sort.
+void SweepAndPrune::leave_moving(uint32_t id) {
+  // Swap-remove: the order is only a hint for the next sort.
+  uint32_t at = state_[id].moving_at;
+  uint32_t last = moving_.back();
+  moving_[at] = last;
+  state_[last].moving_at = at;
+  moving_.pop_back();
+}
+
+void SweepAndPrune::leave_still(uint32_t id) {
+  State& s = state_[id];
+  if (s.listed) {
+    s.listed = false;
+    s.dropped = true;
+    ++dropped_;
+  }
+  s.adding = false;  // its place in still_add_ is skipped
+}
+
+void SweepAndPrune::choose_axis(const std::vector<Aabb>& boxes) {
+  // Sweep along the axis of widest spread; switch only on a clear win.
   double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
-  for (const Entry& e : entries_) {
-    Vec3 c = boxes[e.id].center();
+  size_t n = 0;
+  auto add = [&](uint32_t id) {
+    Vec3 c = boxes[id].center();
     for (int k = 0; k < 3; ++k) {
       double x = axis_value(c, k);
       sum[k] += x;
       sq[k] += x * x;
     }
+    ++n;
+  };
+  for (uint32_t id : moving_) add(id);
+  for (const Entry& e : still_)
+    if (state_[e.id].listed) add(e.id);
+  for (uint32_t id : still_add_)
+    if (state_[id].adding) add(id);
+  if (n == 0) return;
+  double var[3];
+  for (int k = 0; k < 3; ++k) var[k] = sq[k] / double(n) - (sum[k] / double(n)) * (sum[k] / double(n));
+  int best = static_cast<int>(std::max_element(var, var + 3) - var);
+  if (best != axis_ && var[best] > 2.0 * var[axis_]) {
+    axis_ = best;
+    // Every still entry's interval is along the old axis: read them again.
+    for (Entry& e : still_) e = entry(boxes, e.id);
+    rebuild_still(boxes, true);
   }
-  bool resort = added > 32;
-  if (!entries_.empty()) {
-    double n = static_cast<double>(entries_.size());
-    double var[3];
-    for (int k = 0; k < 3; ++k) var[k] = sq[k] / n - (sum[k] / n) * (sum[k] / n);
-    int best = static_cast<int>(std::max_element(var, var + 3) - var);
-    if (best != axis_ && var[best] > 2.0 * var[axis_]) {
-      axis_ = best;
-      resort = true;
+}
+
+void SweepAndPrune::rebuild_still(const std::vector<Aabb>& boxes, bool resort) {
+  auto less = [](const Entry& a, const Entry& b) { return a.lo < b.lo; };
+  if (dropped_ > 0) {
+    std::erase_if(still_, [this](const Entry& e) {
+      State& s = state_[e.id];
+      if (!s.dropped) return false;
+      s.dropped = false;
+      return true;
+    });
+    dropped_ = 0;
+  }
+  if (resort) std::sort(still_.begin(), still_.end(), less);
+  if (!still_add_.empty()) {
+    // The newcomers sorted on their own, then merged in.
+    size_t first_new = still_.size();
+    for (uint32_t id : still_add_) {
+      State& s = state_[id];
+      if (!s.adding) continue;
+      s.adding = false;
+      s.listed = true;
+      still_.push_back(entry(boxes, id));
     }
+    still_add_.clear();
+    auto mid = still_.begin() + static_cast<std::ptrdiff_t>(first_new);
+    std::sort(mid, still_.end(), less);
+    still_scratch_.clear();
+    std::merge(still_.begin(), mid, mid, still_.end(), std::back_inserter(still_scratch_), less);
+    still_.swap(still_scratch_);
+  }
+  split_still();
+}
+
+void SweepAndPrune::split_still() {
+  // Long: more than twice the length that nine in ten still entries stay
+  // within. The rest are searched by start, so their longest sets how far
+  // back a search must reach.
+  lengths_.clear();
+  for (const Entry& e : still_) lengths_.push_back(e.hi - e.lo);
+  float limit = 0;
+  if (!lengths_.empty()) {
+    auto nth = lengths_.begin() + static_cast<std::ptrdiff_t>(lengths_.size() * 9 / 10);
+    std::nth_element(lengths_.begin(), nth, lengths_.end());
+    limit = 2 * *nth;
+  }
+  short_.clear();
+  long_.clear();
+  float longest = 0;
+  for (const Entry& e : still_) {
+    const float length = e.hi - e.lo;
+    if (length > limit) {
+      long_.push_back(e);
+    } else {
+      short_.push_back(e);
+      longest = std::max(longest, length);
+    }
+  }
+  // The margin covers rounding in lo - reach: a short entry that starts
+  // before it ends before lo.
+  reach_ = longest * 1.001f + 1e-4f;
+}
+
+void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
+  if (dropped_ > 0 || !still_add_.empty()) rebuild_still(boxes, false);
+  if (axis_due_) {
+    axis_due_ = false;
+    choose_axis(boxes);
   }
 
-  for (Entry& e : entries_) {
-    const Aabb& b = boxes[e.id];
-    e.lo = axis_value(b.min, axis_);
-    e.hi = axis_value(b.max, axis_);
-  }
-  auto less = [](const Entry& a, const Entry& b) { return a.lo < b.lo; };
-  if (resort) {
-    std::sort(entries_.begin(), entries_.end(), less);
-  } else {
-    // Nearly sorted from the last step: insertion sort is close to linear.
-    for (size_t i = 1; i < entries_.size(); ++i) {
-      Entry x = entries_[i];
-      size_t j = i;
-      while (j > 0 && x.lo < entries_[j - 1].lo) {
-        entries_[j] = entries_[j - 1];
-        --j;
-      }
-      entries_[j] = x;
+  // Moving entries in last sweep's order: nearly sorted, so insertion sort
+  // is close to linear.
+  moving_sorted_.clear();
+  for (uint32_t id : moving_) moving_sorted_.push_back(entry(boxes, id));
+  for (size_t i = 1; i < moving_sorted_.size(); ++i) {
+    Entry x = moving_sorted_[i];
+    size_t j = i;
+    while (j > 0 && x.lo < moving_sorted_[j - 1].lo) {
+      moving_sorted_[j] = moving_sorted_[j - 1];
+      --j;
     }
+    moving_sorted_[j] = x;
+  }
+  for (size_t i = 0; i < moving_sorted_.size(); ++i) {
+    moving_[i] = moving_sorted_[i].id;
+    state_[moving_[i]].moving_at = static_cast<uint32_t>(i);
   }
 }
 

@@ -1,8 +1,19 @@
 #pragma once
 // Broad phase: proxies sorted by their lower bound along one axis, so a sweep
 // only compares boxes whose intervals on that axis meet. The axis is the one
-// along which the boxes spread most (the path runs along z). Between steps
-// the order changes little, so an insertion sort keeps it in near-linear time.
+// along which the boxes spread most (the path runs along z); it is chosen
+// again only when proxies come or go, since a switch costs a full sort.
+//
+// Most of a level never moves, so proxies are kept in two sets: moving ones,
+// sorted again every sweep (an insertion sort from the last order, close to
+// linear), and still ones, sorted once when they settle. A sweep pairs moving
+// proxies with each other and with the still ones; two still proxies are never
+// paired (their contact is as it was, which the caller remembers). Each moving
+// proxy looks up the still ones that start within its reach: the still set is
+// split into the few long ones (floors, walls), walked beside the moving list,
+// and the rest, none longer than `reach_`, found by a search from where the
+// last moving proxy's began. A still proxy far from anything moving costs
+// nothing.
 // Nothing here allocates once the buffers have grown to the proxy count.
 #include <cstddef>
 #include <cstdint>
@@ -16,30 +27,59 @@ class SweepAndPrune {
  public:
   // Proxy ids index the caller's box array; they may be reused after remove().
   void reserve(size_t proxies);
+  // A new proxy is moving.
   void insert(uint32_t id);
   void remove(uint32_t id);
+  // A still proxy's box must be the same at every sweep while it stays
+  // still. Ignored for ids not inserted.
+  void set_still(uint32_t id, bool still) {
+    if (id < state_.size() && state_[id].set != kAbsent && (state_[id].set == kStill) != still) change_set(id, still);
+  }
+  bool still(uint32_t id) const { return id < state_.size() && state_[id].set == kStill; }
   size_t size() const { return live_; }
   int axis() const { return axis_; }
 
   // Calls emit(a, b) once for every pair of proxies whose boxes overlap
-  // (touching counts). boxes[id] must hold every inserted proxy's box and
-  // be finite.
+  // (touching counts) and of which at least one is moving. boxes[id] must
+  // hold every inserted proxy's box and be finite.
   template <class Emit>
   void find_pairs(const std::vector<Aabb>& boxes, Emit&& emit);
 
  private:
-  enum State : uint8_t { kAbsent, kSorted, kRemoved, kPending };
+  enum Set : uint8_t { kAbsent, kMoving, kStill };
+  struct State {
+    Set set = kAbsent;
+    bool listed = false;   // has a valid entry in still_
+    bool dropped = false;  // has an entry in still_ that goes at the next refresh
+    bool adding = false;   // waits in still_add_
+    uint32_t moving_at = 0;  // index in moving_ while moving
+  };
   struct Entry {
     float lo, hi;
     uint32_t id;
   };
   void refresh(const std::vector<Aabb>& boxes);
+  void change_set(uint32_t id, bool still);
+  void choose_axis(const std::vector<Aabb>& boxes);
+  void rebuild_still(const std::vector<Aabb>& boxes, bool resort);
+  void split_still();
+  void leave_moving(uint32_t id);
+  void leave_still(uint32_t id);
   State& state(uint32_t id);
+  Entry entry(const std::vector<Aabb>& boxes, uint32_t id) const;
 
-  std::vector<Entry> entries_;
-  std::vector<uint32_t> pending_;
   std::vector<State> state_;
+  std::vector<uint32_t> moving_;     // in the order of the last sweep
+  std::vector<Entry> moving_sorted_;  // this sweep's moving entries
+  std::vector<Entry> still_;          // sorted by lo
+  std::vector<Entry> still_scratch_;
+  std::vector<Entry> short_, long_;   // still_ split by length, each sorted by lo
+  std::vector<float> lengths_;        // scratch for the split
+  float reach_ = 0;                   // no short entry is longer (with a margin for rounding)
+  std::vector<uint32_t> still_add_;
+  size_t dropped_ = 0;
   size_t live_ = 0;
+  bool axis_due_ = false;
   int axis_ = 2;
 };
 
@@ -47,18 +87,68 @@ template <class Emit>
 void SweepAndPrune::find_pairs(const std::vector<Aabb>& boxes, Emit&& emit) {
   refresh(boxes);
   const int u = (axis_ + 1) % 3, v = (axis_ + 2) % 3;
-  const size_t n = entries_.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Entry& e = entries_[i];
-    const Aabb& a = boxes[e.id];
-    const float au0 = axis_value(a.min, u), au1 = axis_value(a.max, u);
-    const float av0 = axis_value(a.min, v), av1 = axis_value(a.max, v);
-    for (size_t j = i + 1; j < n && entries_[j].lo <= e.hi; ++j) {
-      const Aabb& b = boxes[entries_[j].id];
-      if (axis_value(b.min, u) > au1 || axis_value(b.max, u) < au0) continue;
-      if (axis_value(b.min, v) > av1 || axis_value(b.max, v) < av0) continue;
-      emit(e.id, entries_[j].id);
+  auto meet = [&](const Aabb& a, const Aabb& b) {
+    return axis_value(b.min, u) <= axis_value(a.max, u) && axis_value(a.min, u) <= axis_value(b.max, u) &&
+           axis_value(b.min, v) <= axis_value(a.max, v) && axis_value(a.min, v) <= axis_value(b.max, v);
+  };
+  const std::vector<Entry>& m = moving_sorted_;
+  const size_t nm = m.size();
+
+  // Moving with moving.
+  for (size_t i = 0; i < nm; ++i) {
+    const Aabb& a = boxes[m[i].id];
+    for (size_t j = i + 1; j < nm && m[j].lo <= m[i].hi; ++j)
+      if (meet(a, boxes[m[j].id])) emit(m[i].id, m[j].id);
+  }
+
+  // Moving with long still ones: both lists in order of lo; whichever starts
+  // first is compared with the entries of the other list that start within it.
+  const size_t nl = long_.size();
+  for (size_t i = 0, j = 0; i < nm && j < nl;) {
+    if (long_[j].lo < m[i].lo) {
+      const Entry& s = long_[j];
+      const Aabb& b = boxes[s.id];
+      for (size_t k = i; k < nm && m[k].lo <= s.hi; ++k)
+        if (meet(boxes[m[k].id], b)) emit(m[k].id, s.id);
+      ++j;
+    } else {
+      const Entry& e = m[i];
+      const Aabb& a = boxes[e.id];
+      for (size_t k = j; k < nl && long_[k].lo <= e.hi; ++k)
+        if (meet(a, boxes[long_[k].id])) emit(e.id, long_[k].id);
+      ++i;
     }
+  }
+
+  // Moving with short still ones: those starting within reach before it up
+  // to its end. The moving list is in order of lo, so each search starts
+  // where the last one ended, galloping.
+  const size_t ns = short_.size();
+  size_t first = 0;
+  for (size_t i = 0; i < nm && first < ns; ++i) {
+    const Entry& e = m[i];
+    const float from = e.lo - reach_;
+    if (short_[first].lo < from) {
+      size_t step = 1, lo = first, hi = first + 1;
+      while (hi < ns && short_[hi].lo < from) {
+        lo = hi;
+        step *= 2;
+        hi = lo + step;
+      }
+      if (hi > ns) hi = ns;
+      // short_[lo].lo < from; the first entry at or past from lies in (lo, hi].
+      while (hi - lo > 1) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (short_[mid].lo < from)
+          lo = mid;
+        else
+          hi = mid;
+      }
+      first = hi;
+    }
+    const Aabb& a = boxes[e.id];
+    for (size_t k = first; k < ns && short_[k].lo <= e.hi; ++k)
+      if (short_[k].hi >= e.lo && meet(a, boxes[short_[k].id])) emit(e.id, short_[k].id);
   }
 }
 

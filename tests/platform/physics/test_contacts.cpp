@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "physics_fixture.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/sphere_collider.h"
@@ -308,6 +311,40 @@ TEST_F(Contacts, CopiesRegisterOnTheirOwn) {
   seconds(0.1f);
   EXPECT_EQ(physics.collider_count(), 2u);
   EXPECT_TRUE(b->get_component<BoxCollider>()->registered());
+}
+
+// A row of still triggers, long enough that most of it is far from the one
+// moving body at any time, with a long still floor under all of them: the
+// mover enters each trigger once, in the order it reaches them, stops inside
+// one (its contacts kept, nothing reported again while it stands), and goes
+// on; the triggers that lie on the floor were told of it once, at the start.
+TEST_F(Contacts, MoverAlongARowOfStillTriggers) {
+  constexpr int kGates = 40;
+  box("floor", {0, -0.5f, 60}, {4, 0.2f, 130});
+  for (int i = 0; i < kGates; ++i) box("gate" + std::to_string(i), {0, 0, 3.0f * i}, {1, 1, 1}, true);
+  GameObject* mover = box("mover", {0, 0, -2}, {0.5f, 0.5f, 0.5f});
+  Rigidbody* rb = body(mover, true);
+  frames(3);
+  Events start = take_sorted();
+  EXPECT_EQ(std::count_if(start.begin(), start.end(), [](const std::string& e) { return e.rfind("floor", 0) == 0; }),
+            kGates)
+      << "the floor hears of every gate";
+
+  auto run_to = [&](float z) {
+    while (rb->position().z < z) {
+      rb->move_position(rb->position() + Vec3{0, 0, 0.1f});
+      world.step(0.02f);
+    }
+  };
+  run_to(45);
+  frames(30);  // standing inside gate 15
+  run_to(3.0f * kGates);
+  Events seen;
+  for (const std::string& e : take())
+    if (e.rfind("mover trigger ", 0) == 0) seen.push_back(e.substr(14));
+  Events expected;
+  for (int i = 0; i < kGates; ++i) expected.push_back("gate" + std::to_string(i));
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

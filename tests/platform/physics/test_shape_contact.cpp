@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/physics/shape_contact.h"
 
@@ -92,5 +96,44 @@ INSTANTIATE_TEST_SUITE_P(Pairs, ShapeContactTable, ::testing::ValuesIn(kCases),
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
                          });
+
+// Two unrotated boxes take a shorter way than the full separating-axis test;
+// it must give the same answer to the bit: which boxes touch, the depth and
+// the normal, including ties between axes (the first axis wins), contacts
+// within the skin, nested boxes and boxes apart by a hair.
+TEST(ShapeContact, UnrotatedBoxesMatchTheFullTest) {
+  std::vector<std::pair<OrientedBox, OrientedBox>> pairs = {
+      {{{0, 0, 0}, {0.5f, 0.5f, 0.5f}}, {{0.8f, 0.8f, 0.8f}, {0.5f, 0.5f, 0.5f}}},  // equal overlaps
+      {{{0, 0, 0}, {0.5f, 0.5f, 0.5f}}, {{-0.8f, 0.8f, -0.8f}, {0.5f, 0.5f, 0.5f}}},
+      {{{0, 0, 0}, {0.5f, 0.5f, 0.5f}}, {{1.0005f, 0, 0}, {0.5f, 0.5f, 0.5f}}},  // within the skin
+      {{{0, 0, 0}, {0.5f, 0.5f, 0.5f}}, {{1.002f, 0, 0}, {0.5f, 0.5f, 0.5f}}},   // just apart
+      {{{0, 0, 0}, {5, 0.1f, 5}}, {{0.1f, 0, -0.2f}, {0.2f, 0.2f, 0.2f}}},       // nested
+      {{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0.5f, 0.5f, 0.5f}}},                 // a point box
+      {{{3, -0.5f, 0}, {10, 0.5f, 10}}, {{3, 0.45f, 0}, {0.5f, 0.5f, 0.5f}}},
+  };
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> pos(-1, 1), half(0, 1);
+  for (int i = 0; i < 2000; ++i) {
+    // Snapped to tenths half the time, so equal overlaps come up often.
+    auto p = [&] { return i % 2 ? pos(rng) : std::round(pos(rng) * 10) / 10; };
+    auto h = [&] { return i % 2 ? half(rng) : std::round(half(rng) * 10) / 10; };
+    pairs.push_back({{{p(), p(), p()}, {h(), h(), h()}}, {{p(), p(), p()}, {h(), h(), h()}}});
+  }
+  int touching = 0;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const auto& [a, b] = pairs[i];
+    ShapeContact fast, full;
+    const bool fast_hit = find_contact(ColliderShape::of(a), ColliderShape::of(b), fast);
+    const bool full_hit = detail::oriented_box_box(a, b, full);
+    ASSERT_EQ(fast_hit, full_hit) << "pair " << i;
+    if (!full_hit) continue;
+    ++touching;
+    ASSERT_EQ(std::bit_cast<uint32_t>(fast.depth), std::bit_cast<uint32_t>(full.depth)) << "pair " << i;
+    for (int k = 0; k < 3; ++k)
+      ASSERT_EQ(std::bit_cast<uint32_t>(axis_value(fast.normal, k)), std::bit_cast<uint32_t>(axis_value(full.normal, k)))
+          << "pair " << i << " axis " << k;
+  }
+  EXPECT_GT(touching, 500) << "the random pairs should touch often enough to mean something";
+}
 
 }  // namespace

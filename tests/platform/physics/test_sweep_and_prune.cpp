@@ -69,4 +69,75 @@ TEST(SweepAndPrune, MatchesFullComparisonThroughChurn) {
   EXPECT_EQ(sap.axis(), 2) << "sweeps along the long side of the layout";
 }
 
+// Still proxies are paired with moving ones only, whatever the mix: long
+// still boxes reaching over many short ones, runs of still boxes far from
+// anything moving, proxies settling and starting again, leaving and coming
+// back, and the axis turning while some are still.
+TEST(SweepAndPrune, StillProxiesMeetOnlyMovingOnes) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(0, 1);
+  const uint32_t kIds = 600;
+  std::vector<Aabb> boxes(kIds);
+  std::vector<bool> in(kIds, false), still(kIds, false);
+  SweepAndPrune sap;
+  Vec3 spread{4, 4, 300};
+
+  auto place = [&](uint32_t id) {
+    Vec3 c{unit(rng) * spread.x, unit(rng) * spread.y, unit(rng) * spread.z};
+    Vec3 h{0.2f + unit(rng), 0.2f + unit(rng), 0.2f + unit(rng)};
+    if (id % 50 == 0) h = h + Vec3{spread.x, 0, spread.z} * 0.1f;  // a floor piece
+    boxes[id] = {c - h, c + h};
+  };
+  for (uint32_t id = 0; id < kIds; ++id) {
+    place(id);
+    if (id % 7 != 0) {
+      sap.insert(id);
+      in[id] = true;
+    }
+  }
+
+  for (int round = 0; round < 40; ++round) {
+    if (round == 25) spread = {300, 4, 4};  // the long side turns from z to x
+    for (uint32_t id = 0; id < kIds; ++id) {
+      float r = unit(rng);
+      if (round == 25) {
+        // Everything moves once: the turn is seen at the next registration.
+        place(id);
+        if (in[id]) sap.set_still(id, still[id] = false);
+      } else if (in[id] && !still[id] && r < 0.25f) {
+        place(id);  // moving ones move
+      }
+      if (in[id] && r > 0.6f && r < 0.9f) {
+        bool s = r < 0.85f;  // most of them settle
+        if (!s) place(id);   // a still one that starts again moves at once
+        sap.set_still(id, still[id] = s);
+      }
+      if (r > 0.97f) {
+        if (in[id]) {
+          sap.remove(id);
+        } else {
+          place(id);
+          sap.insert(id);
+        }
+        in[id] = !in[id];
+        still[id] = false;
+      } else if (r > 0.96f && in[id]) {
+        sap.remove(id);  // out and back in, under the same id, before the next sweep
+        place(id);
+        sap.insert(id);
+        still[id] = false;
+      }
+    }
+    PairList found;
+    sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
+    PairList expected;
+    for (uint32_t a = 0; a < kIds; ++a)
+      for (uint32_t b = a + 1; b < kIds; ++b)
+        if (in[a] && in[b] && !(still[a] && still[b]) && boxes[a].overlaps(boxes[b])) expected.emplace_back(a, b);
+    ASSERT_EQ(ordered(found), expected) << "round " << round;
+    for (uint32_t id = 0; id < kIds; ++id) ASSERT_EQ(sap.still(id), in[id] && still[id]) << id;
+  }
+  EXPECT_EQ(sap.axis(), 0) << "sweeps along the new long side";
+}
+
 }  // namespace
