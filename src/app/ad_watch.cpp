@@ -105,12 +105,16 @@ void AdWatch::observe_house(World& world, double now, std::vector<LevelEvent>& o
   auto* house = world.find_object_of_type<Custom_Interstitial>();
   RawImage* picture = house ? house->inst_bg.get() : nullptr;
   const bool up = picture && picture->game_object().active_in_hierarchy();
+  const void* shown = up ? picture->texture.get() : nullptr;
   const bool new_scene = world.active_scene_id() != house_scene_;
   house_scene_ = world.active_scene_id();
-  if (up == house_up_ && !(new_scene && house_up_)) return;
-  if (house_up_) out.push_back({LevelEvent::HouseClosed, now, 0, 0, 0, {}, new_scene ? "the scene changed" : ""});
-  if (up) out.push_back({LevelEvent::HouseShown, now, 0, 0, 0, house->SelectedLink});
+  if (house_up_ && (!up || new_scene))
+    out.push_back({LevelEvent::HouseClosed, now, 0, 0, 0, {}, new_scene ? "the scene changed" : ""});
+  // Shown, or shown again while open (a second request draws another picture).
+  if (up && (!house_up_ || new_scene || shown != house_picture_))
+    out.push_back({LevelEvent::HouseShown, now, 0, 0, 0, house->SelectedLink});
   house_up_ = up;
+  house_picture_ = shown;
 }
 
 void AdWatch::observe_addresses(double now, std::vector<LevelEvent>& out) {

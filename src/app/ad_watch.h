@@ -67,6 +67,7 @@ class AdWatch {
   size_t opened_seen_ = 0, refused_seen_ = 0;
   bool house_up_ = false;
   int house_scene_ = -1;
+  const void* house_picture_ = nullptr;  // only compared: a new show over an open one changes it
   std::vector<Heard> heard_;
   platform::ScopedConnection start_, complete_, failure_;
 };

@@ -92,8 +92,8 @@ def house_banner(canvas):
 
 
 def house_interstitial(canvas, panels):
-    """The full-screen picture, its countdown over the close button, an
-    install button and the network's privacy page."""
+    """The full-screen picture (a tap on it opens the game), its countdown
+    over the close button, and the network's privacy page."""
     me = canvas + '/HouseAds'
     inst = me + '/HouseInterstitial'
     ci = {
@@ -112,7 +112,9 @@ def house_interstitial(canvas, panels):
             'name': 'HouseInterstitial',
             'active': False,
             'rect': full(raycast=True),
-            'components': [{'type': 'RawImage'}],
+            # The picture itself is the install button.
+            'components': [{'type': 'RawImage'},
+                           {'type': 'Button', 'on_click': [{'target': me, 'method': 'open_game'}]}],
             'children': [
                 {'name': 'HouseCloseButton', 'rect': at([1, 1], [96, 96], [-70, -70]),
                  'components': [{'type': 'Image', 'sprite': 'disc', 'color': '#000000B3'},
@@ -130,10 +132,6 @@ def house_interstitial(canvas, panels):
                       'components': [{'type': 'Image', 'sprite': 'disc', 'color': '#1A1A1AFF'}]},
                      text('Seconds', {'size': [80, 80], 'raycast_target': False}, '5', 40)
                  ]},
-                {'name': 'HouseInstallButton', 'rect': at([0.5, 0.09], [420, 110]),
-                 'components': [{'type': 'Image', 'color': '#2E9E4FFF'},
-                                {'type': 'Button', 'on_click': [{'target': me, 'method': 'open_game'}]}],
-                 'children': [text('Caption', {'size': [420, 110], 'raycast_target': False}, 'PLAY FREE', 44)]},
                 {'name': 'HousePrivacyButton', 'rect': at([0, 1], [64, 64], [48, -48]),
                  'components': [{'type': 'Image', 'sprite': 'disc', 'color': '#000000B3'},
                                 {'type': 'Button', 'on_click': [{'target': me, 'method': 'open_privacy'}]}],
@@ -219,7 +217,7 @@ def menu():
     # The info button slides a privacy-policy button out beside it, and back.
     s.ensure_child(main, {
         'name': 'PrivacyPolicyButton',
-        'rect': at([0, 1], [240, 64], [-140, -140]),
+        'rect': at([0, 1], [240, 64], [-140, -115]),
         'components': [
             {'type': 'Image', 'color': '#1E2742FF'},
             {'type': 'Button', 'on_click': [{'target': 'Menu', 'method': 'privacy_btn'}]},
@@ -237,9 +235,9 @@ def menu():
     })
     s.ensure_child(main, {
         'name': 'InfoButton',
-        'rect': at([0, 1], [64, 64], [50, -140]),
+        'rect': at([0, 1], [64, 64], [50, -115]),
         'components': [
-            {'type': 'Image', 'sprite': 'disc', 'color': '#1E2742FF'},
+            {'type': 'Image', 'sprite': 'disc', 'color': '#3A4A78FF'},
             {'type': 'Button', 'on_click': [{'target': main + '/InfoButton', 'method': 'i_button_listner'}]},
             {'type': 'i_button_listner_script', 'privacy_policy_button': main + '/PrivacyPolicyButton'}
         ],
