@@ -97,10 +97,6 @@ void AdWatch::observe(World& world, std::vector<LevelEvent>& out) {
   analytics_->sent().clear();
 }
 
-}  // namespace app
-
-namespace app {
-
 void AdWatch::observe_house(World& world, double now, std::vector<LevelEvent>& out) {
   auto* house = world.find_object_of_type<Custom_Interstitial>();
   RawImage* picture = house ? house->inst_bg.get() : nullptr;
