@@ -68,7 +68,7 @@ TEST(HouseAdsRun, ALocalSiteFillsTheHouseBannerAndOnlyStorePagesAreOpened) {
   app_test::TempDir dir;
   app_test::Run run = app_test::run_game({"--headless", "--autoplay", "--levels", "2", "--seed", "2", "--save-dir",
                                           dir / "save", "--promo-site", server.url("/site/"), "--dump-scene",
-                                          dir / "scene.json"},
+                                          dir / "scene.json", "--verbose"},
                                          dir / "home");
   ASSERT_EQ(run.exit_code, 0) << run.describe();
 
@@ -98,6 +98,10 @@ TEST(HouseAdsRun, ALocalSiteFillsTheHouseBannerAndOnlyStorePagesAreOpened) {
   EXPECT_TRUE(lines_with(run.out, "address opened: " + std::string(kStore) + "com.drovenmark.game ").empty())
       << "this game's own page is never promoted:\n" << run.out;
   EXPECT_TRUE(lines_with(run.out, "address refused").empty()) << run.out;
+  // The game's own log line for each, the address as it was handed over.
+  const std::vector<std::string> logged = lines_with(run.out, "Opening address: ");
+  EXPECT_EQ(logged.size(), opened.size()) << run.out;
+  for (const std::string& line : logged) EXPECT_EQ(line.rfind(std::string("Opening address: ") + kStore, 0), 0u) << line;
 }
 
 TEST(HouseAdsRun, WithoutNetworkFillAHouseInterstitialFollowsALevelAndIsClosedAfterItsCountdown) {
