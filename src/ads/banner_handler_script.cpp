@@ -59,11 +59,13 @@ void BannerHandlerScript::update() {
   if (!IsAdmob || !CanDoCHeck) return;
   if (count <= 1) {
     if (custom_banner_timer* house = banner_script.get()) {
+      // The diagnostic line only when the poll switches the house banner: a
+      // line every 39 frames would flood the log while a panel stays up.
       if (AdManager::IsBannerOnScreen) {
-        platform::log_info("Banner check: the network banner is up; house banner off");
+        if (house->Called) platform::log_info("Banner check: the network banner is up; house banner off");
         house_banner_off();
       } else {
-        platform::log_info("Banner check: no network banner; house banner on");
+        if (!house->Called) platform::log_info("Banner check: no network banner; house banner on");
         house->on_btn_banner();
       }
       count = kPollFrames;

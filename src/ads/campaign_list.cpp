@@ -79,10 +79,9 @@ std::string percent_encode_id(std::string_view id) {
 
 std::string store_page_of_downloaded_id(std::string_view cleaned_id) { return store_page(percent_encode_id(cleaned_id)); }
 
-std::string display_safe_text(std::string_view text) {
+void assign_display_safe_text(std::string& out, std::string_view text) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(text.size());
+  out.clear();
   size_t i = 0;
   while (i < text.size()) {
     uint32_t cp = 0;
@@ -99,6 +98,12 @@ std::string display_safe_text(std::string_view text) {
       out.append(text.substr(i, n));
     i += n;
   }
+}
+
+std::string display_safe_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  assign_display_safe_text(out, text);
   return out;
 }
 

@@ -30,6 +30,9 @@ std::string store_page_of_downloaded_id(std::string_view cleaned_id);
 // each byte of an invalid sequence becomes U+FFFD, and control characters
 // (C0, DEL, C1, line and paragraph separators) become a space.
 std::string display_safe_text(std::string_view text);
+// The same into `out`, whose buffer is reused: a label shown again and again
+// allocates nothing once it has held a name as long.
+void assign_display_safe_text(std::string& out, std::string_view text);
 
 // What a list gives, before it is copied into the client's arrays.
 struct CampaignList {

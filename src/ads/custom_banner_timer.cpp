@@ -94,7 +94,8 @@ platform::Routine custom_banner_timer::assign_random_game() {
         rand = drawn;
         if (const auto& picture = game_images[static_cast<size_t>(rand)]) {
           if (platform::Image* i = icon.get()) i->sprite = picture;
-          if (platform::Text* t = game_name.get()) t->text = display_safe_text(game_names[static_cast<size_t>(rand)]);
+          if (platform::Text* t = game_name.get())
+            assign_display_safe_text(t->text, game_names[static_cast<size_t>(rand)]);
           shown_ = rand;
         }
       }

@@ -37,6 +37,24 @@ bool read_file(std::string_view name, std::string& out) {
 [[maybe_unused]] const bool kPicturesByName = platform::register_asset_resolver(
     typeid(platform::Texture),
     [](std::string_view name) -> std::shared_ptr<void> { return load_picture_asset(name); });
+// An icon cut from an atlas file is named "house/icons.png[K]", so a scene
+// written out with the icons on screen reads back with the same icons.
+[[maybe_unused]] const bool kIconsByName = platform::register_asset_resolver(
+    typeid(platform::Sprite), [](std::string_view name) -> std::shared_ptr<void> {
+      const size_t open = name.rfind('[');
+      if (open == std::string_view::npos || open == 0 || name.back() != ']') return nullptr;
+      int k = 0;
+      for (char c : name.substr(open + 1, name.size() - open - 2)) {
+        if (c < '0' || c > '9' || k > kHouseGames) return nullptr;
+        k = k * 10 + (c - '0');
+      }
+      if (k < 1 || k > kHouseGames) return nullptr;
+      std::shared_ptr<platform::Texture> atlas = load_picture_asset(name.substr(0, open));
+      if (!atlas) return nullptr;
+      HouseIcons icons;
+      cut_house_icons(atlas, icons);
+      return icons[static_cast<size_t>(k)];
+    });
 
 }  // namespace
 
@@ -70,7 +88,7 @@ void cut_house_icons(const std::shared_ptr<platform::Texture>& atlas, HouseIcons
     // Cells of the 512-pixel square at the bottom left, rows from its top.
     const int top_down_y = atlas->height - kSide + row * kIcon;
     out[static_cast<size_t>(k)] =
-        platform::Sprite::cut(atlas->name + "#" + std::to_string(k), atlas, static_cast<float>(column * kIcon),
+        platform::Sprite::cut(atlas->name + "[" + std::to_string(k) + "]", atlas, static_cast<float>(column * kIcon),
                               static_cast<float>(top_down_y), kIcon, kIcon, {0.5f, 0.5f});
   }
 }

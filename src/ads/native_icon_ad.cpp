@@ -36,7 +36,7 @@ platform::Routine native_icon_ad::assign_random_game() {
       // For this game itself the game before stays on screen.
       if (games_links[static_cast<size_t>(rand)] != own) {
         i->sprite = game_images[static_cast<size_t>(rand)];
-        if (platform::Text* t = game_name.get()) t->text = display_safe_text(game_names[static_cast<size_t>(rand)]);
+        if (platform::Text* t = game_name.get()) assign_display_safe_text(t->text, game_names[static_cast<size_t>(rand)]);
         shown_ = rand;
       }
     } else if (debug_build()) {

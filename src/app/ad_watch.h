@@ -5,6 +5,8 @@
 // heard on its signals (connected before the game's ads object, so a
 // completion is seen before the game pays and forgets the reward button);
 // analytics events pass through AnalyticsTap on their way to the file.
+// House interstitials are seen on the screen (their picture up or down), and
+// every address the game hands to the system in the application's record.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/services/analytics.h"
 
 namespace platform {
+class DesktopApplication;
 class SimulatedAdNetwork;
 class World;
 }  // namespace platform
@@ -42,9 +45,11 @@ class AnalyticsTap : public platform::Analytics {
 
 class AdWatch {
  public:
-  AdWatch(platform::SimulatedAdNetwork& ads, AnalyticsTap* analytics);
+  AdWatch(platform::SimulatedAdNetwork& ads, AnalyticsTap* analytics, const platform::DesktopApplication* app = nullptr);
   // Call after every frame; appends what happened in it.
   void observe(platform::World& world, std::vector<LevelEvent>& out);
+  // A house interstitial was on the screen after the last frame.
+  bool house_up() const { return house_up_; }
 
  private:
   struct Heard {
@@ -54,8 +59,15 @@ class AdWatch {
     int balance_before = 0;  // paid: the coins before the reward
   };
   void heard(LevelEvent::Kind kind, const std::string& placement, std::string detail = {});
+  void observe_house(platform::World& world, double now, std::vector<LevelEvent>& out);
+  void observe_addresses(double now, std::vector<LevelEvent>& out);
 
   AnalyticsTap* analytics_;
+  const platform::DesktopApplication* app_;
+  size_t opened_seen_ = 0, refused_seen_ = 0;
+  bool house_up_ = false;
+  int house_scene_ = -1;
+  const void* house_picture_ = nullptr;  // only compared: a new show over an open one changes it
   std::vector<Heard> heard_;
   platform::ScopedConnection start_, complete_, failure_;
 };

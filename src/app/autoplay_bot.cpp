@@ -208,11 +208,25 @@ void AutoplayBot::act(World& world, const LevelWatch& watch) {
     --cooldown_;
     return;
   }
+  if (act_house(world)) return;
   // Each scene has its own part of the bot.
   const std::string& scene = world.active_scene_name();
   if (scene == "boot") return act_boot(world, watch);
   if (scene == "main_menu") return act_menu(world, watch);
   act_level(world, watch);
+}
+
+bool AutoplayBot::act_house(World& world) {
+  if (!world.find("HouseInterstitial")) return false;
+  if (finger_down_) {
+    // Off the joystick first.
+    Touches::of(world).release(kFinger);
+    finger_down_ = false;
+    return true;
+  }
+  // The countdown sits over the close button until its time is up.
+  if (!world.find("HouseCountdown")) tap_button(world, "HouseCloseButton");
+  return true;
 }
 
 void AutoplayBot::act_level(World& world, const LevelWatch& watch) {

@@ -5,12 +5,14 @@
 // seconds of real time on the panel before tapping NEXT (a win) or RETRY.
 // Every fifth level it opens and closes the pause and settings panels. After
 // every third win it watches the rewarded video of the double-coins button
-// and answers the doubled notice; an interstitial it closes as soon as its
-// close button shows.
+// and answers the doubled notice; an interstitial, the network's or a house
+// one, it closes as soon as its close button shows.
 // In the menu it runs errands (bot_menu.cpp): after the first level it
 // switches the language and back; from level 3 on it goes for the cheapest weapon it does
 // not own (short of coins: the coin panel and back; else it buys and plays
 // it); every other visit from level 5 it buys an upgrade or medical kits.
+// Where no browser would come up (headless), the first errand also taps the
+// house icon and the house banner, so the addresses they open are seen.
 // Every third level it uses an air strike and a medical kit.
 #include <string>
 #include <utility>
@@ -40,12 +42,16 @@ class AutoplayBot {
   int taps() const { return taps_; }
   // Off: no look into the pause and settings panels (benchmarks measure play).
   void set_panel_visits(bool on) { panel_visits_ = on; }
+  // On: the house icon and banner are tapped once (their addresses reach no browser).
+  void set_open_links(bool on) { open_links_ = on; }
 
  private:
   // The parts of each scene (bot_boot.cpp, bot_menu.cpp; the level here).
   void act_boot(platform::World& world, const LevelWatch& watch);
   void act_menu(platform::World& world, const LevelWatch& watch);
   void act_level(platform::World& world, const LevelWatch& watch);
+  // A house interstitial over any scene: true while it is up.
+  bool act_house(platform::World& world);
   // Taps the first active object of that name by its rectangle's centre.
   bool tap_button(platform::World& world, const char* object_name);
   bool tap_object(platform::World& world, platform::GameObject* o);
@@ -81,6 +87,7 @@ class AutoplayBot {
   int level_counted_scene_ = -1;
   int pause_visit_step_ = -1;  // next button of the visit; -1: none due
   bool panel_visits_ = true;
+  bool open_links_ = false;
   double pause_visit_at_ = 0;
   int taps_ = 0;
   // Menu errands: the buttons still to tap, in order.

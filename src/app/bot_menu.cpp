@@ -84,6 +84,11 @@ void AutoplayBot::plan_errands(World& world) {
     errand_ = {"Canvas/MainPanel/SettingsButton", settings + "LanguageRow/Next", settings + "LanguageButton",
                "Canvas/LanguagePages/Card/Page1/English", "Canvas/LanguagePages/Card/BackButton",
                settings + "BackButton"};
+    if (open_links_) {
+      // The game on the house icon, then the one on the house banner (up by now, after the poll).
+      errand_.push_back("Canvas/MainPanel/HouseIcon");
+      errand_.push_back("Canvas/HouseBanner/Strip");
+    }
     return;
   }
   if (level < 3) return;

@@ -16,7 +16,10 @@ struct LevelEvent {
     Started, Weapon, Gate, Kill, Won, Lost, SceneChanged, Consent, PanelOpened, Quit,
     WeaponBought, WeaponEquipped, Upgraded, ItemsBought, ItemUsed, LanguageChanged,
     // From the ads (AdWatch): name is the placement or the analytics event.
-    AdShown, AdSkipped, AdCompleted, AdFailed, RewardPaid, Analytics
+    AdShown, AdSkipped, AdCompleted, AdFailed, RewardPaid, Analytics,
+    // House interstitials (name: the store page shown; closed: from says why if not by the player) and
+    // addresses handed to the system (name: the address; from: why it was refused, or that no browser was asked).
+    HouseShown, HouseClosed, LinkOpened, LinkRefused
   } kind;
   double game_time = 0;
   int level = 0;

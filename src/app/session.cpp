@@ -14,7 +14,7 @@ Session::Session(Runtime& runtime, std::FILE* out, bool until_quit, long frames)
     : runtime_(runtime),
       transcript_(out),
       ad_screen_(runtime.ads()),
-      ad_watch_(runtime.ads(), runtime.analytics_tap()) {
+      ad_watch_(runtime.ads(), runtime.analytics_tap(), &runtime.application()) {
   const Options& o = runtime.options();
   replay_ = runtime.replay();
   recorder_ = runtime.recorder();
@@ -31,6 +31,7 @@ Session::Session(Runtime& runtime, std::FILE* out, bool until_quit, long frames)
     // later one on the level's start panel.
     transcript_.line("no --autoplay: nothing is pressed; stopping after " + std::to_string(frame_limit_) + " frames");
   }
+  bot_.set_open_links(!runtime.application().launches_browser());
   level_limit_ = o.levels > 0 ? o.levels : (o.autoplay && !until_quit ? 1 : 0);
   // A replay lasts as long as its recording, whatever stopped the recorded run.
   if (replay_) frame_limit_ = level_limit_ = 0;
@@ -93,10 +94,11 @@ bool Session::frame(float dt) {
   if (replay_ && !replay_web_answers()) return false;
   if (level_limit_ > 0 && transcript_.totals().played >= level_limit_) {
     // Show the last result as long as the bot would (its reward video and
-    // the notice after it included), then stop.
+    // the notice after it, a house interstitial until it is closed, included), then stop.
     double now = world.time().realtime_since_startup();
     if (finished_at_ < 0) finished_at_ = now;
-    if (now - finished_at_ >= 2.0 && !bot_.busy() && !ad_screen_.covering()) return false;
+    if (now - finished_at_ >= 2.0 && !bot_.busy() && !ad_screen_.covering() && !ad_watch_.house_up())
+      return false;
   }
   return !(frame_limit_ > 0 && frames_ >= frame_limit_);
 }

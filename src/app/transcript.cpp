@@ -41,6 +41,10 @@ std::string format_event(const LevelEvent& e) {
       return s + "reward paid: " + e.from + " for " + e.name + ": +" + std::to_string(e.value) + " coins, balance " +
              std::to_string(e.extra);
     case LevelEvent::Analytics: return s + "analytics: " + e.name + e.from;
+    case LevelEvent::HouseShown: return s + "house interstitial shown: " + e.name;
+    case LevelEvent::HouseClosed: return s + "house interstitial closed" + (e.from.empty() ? "" : " (" + e.from + ")");
+    case LevelEvent::LinkOpened: return s + "address opened: " + e.name + (e.from.empty() ? "" : " (" + e.from + ")");
+    case LevelEvent::LinkRefused: return s + "address refused: " + e.name + " (" + e.from + ")";
   }
   return s;
 }

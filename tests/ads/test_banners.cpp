@@ -66,13 +66,18 @@ TEST(BannerHandler, PollsOnFrameFortyThenEveryThirtyNine) {
     s.make_house();
     s.make_panel(BANNEROPTION::ShowBanner, BANNERTYPE::MainMenuBanner);
     s.world.set_time_scale(c.time_scale);
+    // Each poll finds no network banner and starts the house banner again;
+    // stopped after every frame, it shows on which frames the poll ran.
+    custom_banner_timer* house = s.house;
+    house->close_btn_banner();
     std::vector<int> poll_frames;
     for (int frame = 1; frame <= 160; ++frame) {
-      const int before = s.polls();
       s.frames(1, c.dt);
-      if (s.polls() > before) poll_frames.push_back(frame);
+      if (house->Called) poll_frames.push_back(frame);
+      house->close_btn_banner();
     }
     EXPECT_EQ(poll_frames, (std::vector<int>{40, 79, 118, 157}));
+    EXPECT_EQ(s.polls(), 4) << "a line for each poll that switched the house banner on";
   }
 }
 

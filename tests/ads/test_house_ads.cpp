@@ -15,6 +15,7 @@
 #include "ads/timer_counter.h"
 #include "ads/top_new_games.h"
 #include "house_fixture.h"
+#include "platform/core/assets.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
 
@@ -370,6 +371,28 @@ TEST(HouseContent, TheBuiltInListAndPicturesLoadAndDifferFromTheSite) {
   for (int i = 1; i <= 5; ++i) EXPECT_TRUE(load_picture_asset("house/inst" + std::to_string(i) + ".png"));
   EXPECT_FALSE(load_text_asset("../CMakeLists.txt")) << "names stay inside assets/";
   EXPECT_EQ(f.warnings_and_errors(), 0);
+}
+
+// A scene written out with icons on screen names them "FILE[K]"; read back,
+// the same cell of the same atlas comes again, and other names are nobody's.
+TEST(HouseContent, IconsCutFromAnAtlasFileResolveByTheirNames) {
+  test::GameFixture f;
+  set_house_assets_dir(DROVENMARK_SOURCE_DIR "/assets");
+  HouseIcons icons;
+  cut_house_icons(load_picture_asset("house/icons.png"), icons);
+  for (int k : {1, 6, 16}) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(icons[k]);
+    auto again = platform::resolve_asset<platform::Sprite>(icons[k]->name);
+    ASSERT_TRUE(again) << icons[k]->name;
+    EXPECT_EQ(again->name, icons[k]->name);
+    EXPECT_EQ(again->x, icons[k]->x);
+    EXPECT_EQ(again->y, icons[k]->y);
+  }
+  for (const char* name : {"house/icons.png[0]", "house/icons.png[17]", "house/icons.png[x]", "house/icons.png[]",
+                           "house/missing.png[1]", "[1]", "../assets/house/icons.png[1]"})
+    EXPECT_FALSE(platform::resolve_asset<platform::Sprite>(name)) << name;
+  EXPECT_TRUE(platform::resolve_asset<platform::Sprite>("disc")) << "the engine's sprites still resolve";
 }
 
 }  // namespace

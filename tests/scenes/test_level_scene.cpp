@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "ads/ad_manager.h"
+#include "ads/custom_interstitial.h"
 #include "hud/in_game_gui.h"
 #include "level/mob_enemy_controller.h"
 #include "level/mob_player_movement.h"
@@ -276,6 +278,54 @@ TEST_P(LevelSceneAt, HeadsUpLineShowsTheLevelAndTheCoins) {
       << "the level's coins are counted in once the result card is up";
   EXPECT_GT(s.prefs.get_int("total_coins"), 1234);
   services().localization = saved;
+}
+
+// The house interstitial over the won level: the countdown runs in real time
+// while the game stands still, lies over the close button until it is done,
+// and once closed the result panel's buttons take presses again.
+TEST_P(LevelSceneAt, HouseInterstitialOverTheWinClosesOnlyAfterItsCountdown) {
+  LevelScene s(GetParam());
+  s.start();
+  EXPECT_TRUE(s.shown("Strip")) << "the house banner strip runs from the start";
+  s.win();
+  ASSERT_TRUE(s.shown("LevelCompletePanel"));
+  ASSERT_EQ(s.time_scale(), 0.0f);
+
+  AdManager::On_Show_Custom_Interstitial.emit();
+  s.step(1);
+  ASSERT_TRUE(s.shown("HouseInterstitial"));
+  EXPECT_TRUE(Custom_Interstitial::custom_ins_started);
+  EXPECT_NE(s.world.find("HouseInterstitial")->get_component<RawImage>()->texture, nullptr) << "a built-in picture";
+  ASSERT_TRUE(s.shown("HouseCountdown"));
+  EXPECT_EQ(s.world.find("Seconds")->get_component<Text>()->text, "5");
+
+  s.tap("HouseCloseButton", false);
+  EXPECT_TRUE(s.shown("HouseInterstitial")) << "the countdown takes the press";
+  EXPECT_TRUE(s.app.opened_addresses().empty()) << "and passes it to nothing";
+
+  s.wait(5.0f);
+  EXPECT_FALSE(s.shown("HouseCountdown"));
+  s.tap("HouseCloseButton", false);
+  EXPECT_FALSE(s.shown("HouseInterstitial"));
+  EXPECT_FALSE(Custom_Interstitial::custom_ins_started);
+  EXPECT_TRUE(s.app.opened_addresses().empty()) << "closing opens nothing";
+  s.tap("NextButton", false);
+  EXPECT_TRUE(s.shown("LoadingPanel"));
+}
+
+// A tap on the picture opens the store page of the game on it and closes.
+TEST(LevelScene, HouseInterstitialPictureOpensItsGame) {
+  LevelScene s;
+  s.launch();
+  AdManager::On_Show_Custom_Interstitial.emit();
+  s.step(1);
+  ASSERT_TRUE(s.shown("HouseInterstitial"));
+  const std::string link = s.world.find_object_of_type<Custom_Interstitial>()->SelectedLink;
+  EXPECT_EQ(link.rfind("https://play.google.com/store/apps/details?id=com.drovenmark.", 0), 0u) << link;
+  s.tap("HouseInterstitial", false);
+  EXPECT_FALSE(s.shown("HouseInterstitial"));
+  ASSERT_EQ(s.app.opened_addresses().size(), 1u);
+  EXPECT_EQ(s.app.opened_addresses()[0], link);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, LevelSceneAt, ::testing::Values(1.0f / 60, 0.02f));

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "scenes/menu_scene.h"
+#include "ads/links.h"
+#include "ads/store_links.h"
 #include "menus/level_unlocked_handler.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
@@ -169,6 +171,49 @@ TEST(MainMenuScene, ArsenalAndStoreOpenTheirPanelsAndBackReturnsToTheMainPanel) 
   EXPECT_TRUE(m.up("Canvas/MainPanel"));
   EXPECT_EQ(m.plays_of("PlayWeaponClick"), 1);
   EXPECT_EQ(m.warnings_and_errors(), 0) << m.log_text();
+}
+
+// The menu's house ads by finger: the icon opens the game on it, NEW GAMES
+// our listing (no promotion client here), the house banner's strip the game
+// it shows, and the info button slides the privacy-policy button out and back.
+TEST(MainMenuScene, HouseButtonsOpenStorePagesAndTheInfoButtonSlidesThePrivacyButton) {
+  const StoreLinkSettings saved = store_link_settings();
+  set_store_link_settings(load_store_link_settings(DROVENMARK_SOURCE_DIR "/assets/links.json"));
+  struct Restore {
+    const StoreLinkSettings& s;
+    ~Restore() { set_store_link_settings(s); }
+  } restore{saved};
+  MenuScene m;
+  m.second_visit(2);
+  m.open_menu();
+  ASSERT_TRUE(m.up("Canvas/MainPanel"));
+  ASSERT_TRUE(m.up("Canvas/HouseBanner/Strip")) << "the house banner runs from the start";
+  const std::string store = "https://play.google.com/store/apps/details?id=com.drovenmark.";
+  const auto& opened = m.app.opened_addresses();
+
+  m.tap("Canvas/MainPanel/HouseIcon");
+  ASSERT_EQ(opened.size(), 1u) << m.log_text();
+  EXPECT_EQ(opened.back().rfind(store, 0), 0u) << opened.back();
+  EXPECT_NE(opened.back(), store + "game") << "never this game";
+  m.tap("Canvas/MainPanel/NewGamesButton");
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened.back(), links::more_games_link1);
+  m.tap("Canvas/HouseBanner/Strip");
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened.back().rfind(store, 0), 0u) << opened.back();
+
+  auto x = [&] { return m.at("Canvas/MainPanel/PrivacyPolicyButton")->get_component<platform::RectElement>()->anchored_position().x; };
+  const float hidden = x();
+  EXPECT_LT(hidden, 0) << "off the left edge at first";
+  m.tap("Canvas/MainPanel/InfoButton");
+  m.frames(30);
+  EXPECT_GT(x(), 0) << "slid out";
+  m.tap("Canvas/MainPanel/PrivacyPolicyButton");
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened.back(), links::privacy_link);
+  m.tap("Canvas/MainPanel/InfoButton");
+  m.frames(30);
+  EXPECT_EQ(x(), hidden) << "and back";
 }
 
 }  // namespace

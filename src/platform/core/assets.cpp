@@ -2,18 +2,19 @@
 
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
 namespace {
-std::unordered_map<std::type_index, AssetResolver>& resolvers() {
-  static std::unordered_map<std::type_index, AssetResolver> r;
+std::unordered_map<std::type_index, std::vector<AssetResolver>>& resolvers() {
+  static std::unordered_map<std::type_index, std::vector<AssetResolver>> r;
   return r;
 }
 }  // namespace
 
 bool register_asset_resolver(const std::type_info& type, AssetResolver resolve) {
-  resolvers()[std::type_index(type)] = std::move(resolve);
+  resolvers()[std::type_index(type)].push_back(std::move(resolve));
   return true;
 }
 
@@ -21,7 +22,10 @@ bool has_asset_resolver(const std::type_info& type) { return resolvers().count(s
 
 std::shared_ptr<void> resolve_asset(const std::type_info& type, std::string_view name) {
   auto it = resolvers().find(std::type_index(type));
-  return it == resolvers().end() ? nullptr : it->second(name);
+  if (it == resolvers().end()) return nullptr;
+  for (const AssetResolver& r : it->second)
+    if (std::shared_ptr<void> found = r(name)) return found;
+  return nullptr;
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // Shared assets by name, for scene files: each asset type (clips, sprites,
 // textures) has one resolver, registered by the library that makes them.
-// A resolver returns nothing for a name it does not know.
+// A resolver returns nothing for a name it does not know. A type may have
+// several (the engine's and the game's): they are asked in the order they
+// were registered, and the first that knows the name answers.
 #include <functional>
 #include <memory>
 #include <string>
