@@ -129,8 +129,8 @@ def ending(o):
                ([0.4, 1, 0.4, 1], [1, 1, 1, 1]))
     for k, (a, b) in enumerate(colours):
         rec = {'type': 'ParticleBurst', 'on_enable_burst': False, 'on_contact_tag': 'Player',
-               'settings': burst(count=90, speed=11, spread=60, lifetime=2.4, size_start=0.28, size_end=0.2,
-                                 color_start=a, color_end=b[:3] + [0], gravity=-5, drag=1.2, additive=False,
+               'settings': burst(count=96, speed=15, spread=75, lifetime=2.6, size_start=0.4, size_end=0.3,
+                                 color_start=a, color_end=b[:3] + [0], gravity=-4, drag=1.4, additive=False,
                                  real_time=True)}
         comps = f.setdefault('components', [])
         bursts = [c for c in comps if c.get('type') == 'ParticleBurst']

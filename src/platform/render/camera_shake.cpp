@@ -6,6 +6,10 @@
 namespace platform {
 
 void CameraShake::on_enable() {
+  if (created_) {
+    created_ = false;
+    return;
+  }
   if (on_enable_shake) CameraFollow::shake_main(world(), strength);
 }
 

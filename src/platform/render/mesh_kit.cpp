@@ -334,7 +334,7 @@ void barrier_mesh(MeshBuilder& b) {
     b.box({-0.5f + w * (k + 0.5f), 0.2f, 0}, {w, 0.6f, 0.5f});
   }
   b.color = rgb(1.0f, 0.25f, 0.15f);
-  for (float side : {-1.0f, 1.0f}) b.ball({side * 0.42f, 0.52f, 0}, {0.05f, 0.05f, 0.1f}, 6, 4);  // lamps
+  for (float side : {-1.0f, 1.0f}) b.ball({side * 0.42f, 0.44f, 0.25f}, {0.05f, 0.05f, 0.05f}, 6, 4);  // lamps
 }
 
 void gun_icon(MeshBuilder& b, Vec3 at, float s) {
@@ -413,10 +413,10 @@ void kerb_mesh(MeshBuilder& b) {
   const int blocks = 10;
   for (int k = 0; k < blocks; ++k) {
     b.color = k % 2 ? rgb(0.95f, 0.95f, 0.95f) : rgb(0.85f, 0.15f, 0.12f);
-    b.box({0, 0, -0.5f + (k + 0.5f) / blocks}, {1, 1, 1.0f / blocks});
+    b.box({0, -0.02f, -0.5f + (k + 0.5f) / blocks}, {1, 0.96f, 1.0f / blocks});
   }
   b.color = rgb(0.3f, 0.3f, 0.33f);
-  b.box({0, 0.52f, 0}, {1.1f, 0.04f, 1});
+  b.box({0, 0.48f, 0}, {1, 0.04f, 1});
 }
 
 void finish_mesh(MeshBuilder& b) {

@@ -65,12 +65,16 @@ void ParticleSystem::start(const ParticleSettings& s, const GameObject& at, bool
 void ParticleSystem::end_frame(World& w) {
   for (Burst& b : bursts_) {
     if (!b.live || b.place_from.handle().empty()) continue;
-    if (const GameObject* o = b.place_from.get()) {
-      b.origin = o->transform().position();
-      b.rotation = o->transform().rotation();
-    }
+    const GameObject* o = b.place_from.get();
     b.place_from = {};
-    // Old bursts are let go here too, so the ring need not be searched.
+    // Switched on and off again within the frame: a pool filling itself at
+    // level start, not an effect anyone is meant to see.
+    if (!o || !o->active_in_hierarchy()) {
+      b.live = false;
+      continue;
+    }
+    b.origin = o->transform().position();
+    b.rotation = o->transform().rotation();
   }
   const Time& now = w.time();
   for (Burst& b : bursts_)

@@ -37,7 +37,9 @@ class ParticleBurst : public Component {
   DM_COMPONENT(ParticleBurst)
  public:
   ParticleSettings settings;
-  bool on_enable_burst = true;    // a burst each time the object is switched on
+  // A burst each time the object is switched on (and still on at the end of
+  // that frame: a pool that makes and parks its objects shows nothing).
+  bool on_enable_burst = true;
   bool on_disable_burst = false;  // and/or each time it is switched off
   // A burst when a collider of an object with this tag touches this one
   // (empty: never).

@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_follow.h"
+#include "platform/render/camera_shake.h"
 #include "platform/render/screen.h"
 
 namespace platform {
@@ -126,6 +127,37 @@ TEST(CameraFollow, AShakeDiesAwayWithoutMovingTheEasedPlace) {
     EXPECT_LT(distance(cam->transform().position(), calm->transform().position()), 1e-4f);
     EXPECT_LT(distance(cam->transform().forward(), calm->transform().forward()), 1e-4f);
   }
+}
+
+TEST(CameraShake, ContactsOfItsTagAndLaterActivationsShake) {
+  World world;
+  GameObject* cam = world.create_object("camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  auto* rig = cam->add_component<CameraFollow>();
+  GameObject* hurdle = world.create_object("hurdle");
+  auto* bump = hurdle->add_component<CameraShake>();
+  bump->strength = 0.5f;
+  bump->on_contact_tag = "Player";
+  GameObject* player = world.create_object("player");
+  player->set_tag("Player");
+  GameObject* bullet = world.create_object("bullet");
+  bump->on_collision_enter(*bullet);
+  EXPECT_EQ(rig->shake_strength(), 0);
+  bump->on_collision_enter(*player);
+  EXPECT_FLOAT_EQ(rig->shake_strength(), 0.5f);
+
+  // A pooled explosion: made (and switched on) with the pool, then handed out.
+  GameObject* boom = world.create_object("boom");
+  boom->set_active(false);
+  auto* shake = boom->add_component<CameraShake>();
+  shake->strength = 0.25f;
+  shake->on_enable_shake = true;
+  boom->set_active(true);
+  EXPECT_FLOAT_EQ(rig->shake_strength(), 0.5f) << "not when it is made";
+  boom->set_active(false);
+  boom->set_active(true);
+  EXPECT_FLOAT_EQ(rig->shake_strength(), 0.75f);
 }
 
 TEST(CameraFollow, ShakesAddUpToACap) {

@@ -94,9 +94,10 @@ TEST(MeshKit, UnitBoxMeshesFitTheirColliders) {
   for (const char* name : {"barrier", "floor", "kerb", "finish"}) {
     SCOPED_TRACE(name);
     for (const MeshVertex& v : named_mesh(name)->data.vertices) {
+      SCOPED_TRACE(v.position.x);
       EXPECT_LE(std::fabs(v.position.x), 0.5f + 1e-4f);
       EXPECT_LE(std::fabs(v.position.z), 0.5f + 1e-4f);
-      EXPECT_LE(v.position.y, 0.56f);
+      EXPECT_LE(v.position.y, 0.505f) << "paint may lie just on top";
       EXPECT_GE(v.position.y, -0.5f - 1e-4f);
     }
   }

@@ -19,6 +19,16 @@ const ParticleSystem::Burst* live_burst(World& w, int index = 0) {
   return nullptr;
 }
 
+// A burst component set up before its object wakes (switching on bursts by default).
+ParticleBurst* make_burst(World& w, const char* name, bool on_enable_burst) {
+  GameObject* o = w.create_object(name);
+  o->set_active(false);
+  auto* b = o->add_component<ParticleBurst>();
+  b->on_enable_burst = on_enable_burst;
+  o->set_active(true);
+  return b;
+}
+
 int live_count(World& w) {
   int n = 0;
   while (live_burst(w, n)) ++n;
@@ -29,10 +39,11 @@ int live_count(World& w) {
 // the object was put, not where it was parked.
 TEST(ParticleBurst, StartsWhereAPooledObjectIsPlacedAfterItsActivation) {
   World world;
-  GameObject* fx = world.create_object("effect");
-  fx->add_component<ParticleBurst>();
+  GameObject* fx = &make_burst(world, "effect", false)->game_object();
+  fx->get_component<ParticleBurst>()->on_enable_burst = true;
   fx->set_active(false);
   world.step(kFrame);
+  ASSERT_EQ(live_count(world), 0);
 
   fx->set_active(true);
   fx->transform().set_position({4, 1, 30});
@@ -43,6 +54,18 @@ TEST(ParticleBurst, StartsWhereAPooledObjectIsPlacedAfterItsActivation) {
   b = live_burst(world);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->origin, Vec3(4, 1, 30));
+}
+
+// A pool makes its objects and parks them (switched off) in one frame: no
+// puff at the pool's place at level start.
+TEST(ParticleBurst, SwitchedOnAndOffInOneFrameShowsNothing) {
+  World world;
+  GameObject* fx = world.create_object("pooled effect");
+  fx->add_component<ParticleBurst>();
+  fx->set_active(false);
+  EXPECT_EQ(live_count(world), 1) << "waiting for the end of the frame";
+  world.step(kFrame);
+  EXPECT_EQ(live_count(world), 0);
 }
 
 // A gate switched off as it is passed still flashes, and the flash goes out
@@ -59,10 +82,9 @@ TEST(ParticleBurst, OutlivesItsObjectAndEndsOnItsOwnClock) {
                  Case{"real time, stopped", true, 0, false}}) {
     SCOPED_TRACE(c.name);
     World world;
-    GameObject* gate = world.create_object("gate");
+    auto* burst = make_burst(world, "gate", false);
+    GameObject* gate = &burst->game_object();
     gate->transform().set_position({1, 0, 5});
-    auto* burst = gate->add_component<ParticleBurst>();
-    burst->on_enable_burst = false;
     burst->on_disable_burst = true;
     burst->settings.lifetime = 0.5f;
     burst->settings.real_time = c.real_time;
@@ -70,7 +92,7 @@ TEST(ParticleBurst, OutlivesItsObjectAndEndsOnItsOwnClock) {
     EXPECT_EQ(live_count(world), 0) << "switching on bursts nothing here";
 
     gate->set_active(false);
-    world.time().time_scale = c.time_scale;
+    world.set_time_scale(c.time_scale);
     ASSERT_EQ(live_count(world), 1);
     EXPECT_EQ(live_burst(world)->origin, Vec3(1, 0, 5)) << "placed at once: the object is where it was";
     ParticleSystem::Speck sp;
@@ -82,9 +104,7 @@ TEST(ParticleBurst, OutlivesItsObjectAndEndsOnItsOwnClock) {
 
 TEST(ParticleBurst, ContactsOfTheNamedTagBurst) {
   World world;
-  GameObject* finish = world.create_object("finish");
-  auto* burst = finish->add_component<ParticleBurst>();
-  burst->on_enable_burst = false;
+  auto* burst = make_burst(world, "finish", false);
   burst->on_contact_tag = "Player";
   GameObject* player = world.create_object("player");
   player->set_tag("Player");
@@ -142,9 +162,8 @@ TEST(ParticleSystem, SpecksKeepToTheirConeAndLifetime) {
 // scene change ends them all.
 TEST(ParticleSystem, TheOldestBurstGivesWayAndASceneChangeEndsAll) {
   World world;
-  GameObject* o = world.create_object("fx");
-  auto* burst = o->add_component<ParticleBurst>();
-  burst->on_enable_burst = false;
+  auto* burst = make_burst(world, "fx", false);
+  GameObject* o = &burst->game_object();
   burst->settings.lifetime = 60;
   for (int i = 0; i < ParticleSystem::kMaxBursts + 5; ++i) {
     o->transform().set_position({static_cast<float>(i), 0, 0});
