@@ -236,5 +236,14 @@ rec = cam['components'][idx]
 camera(cam)
 t.set(cam_path + ['components', idx], cam['components'][idx])
 
+# Land under the path, so it does not float in the sky.
+ground = {'name': 'Ground', 'position': [0, -1.2, 120], 'scale': [40, 1, 40],
+          'components': [renderer('', [0.38, 0.56, 0.32, 1], shape=4)]}
+ground['components'][0].pop('mesh')
+if any(o.get('name') == 'Ground' for o in doc()['objects']):
+    t.set(obj_path('Ground', 'objects'), ground)
+else:
+    t.append(['objects'], ground)
+
 t.save()
 print('edited', SCENE)

@@ -193,6 +193,19 @@ class SceneText:
         _print(value, indent // 2, out)
         self.text = self.text[:start] + ''.join(out) + self.text[end:]
 
+    def append(self, path, value):
+        """Adds `value` at the end of the list at `path`, touching nothing else."""
+        start, end, kids = self.span(path)
+        if not kids:
+            self.set(path, [value])
+            return
+        last_end = kids[-1][1]
+        line_start = self.text.rfind('\n', 0, kids[-1][0]) + 1
+        indent = kids[-1][0] - line_start
+        out = []
+        _print(value, indent // 2, out)
+        self.text = self.text[:last_end] + ',\n' + ' ' * indent + ''.join(out) + self.text[last_end:]
+
     def save(self):
         with open(self.path, 'w', encoding='utf-8') as f:
             f.write(self.text)
