@@ -582,28 +582,6 @@ void Renderer::State::draw_scene(World& world, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
   const bool sky = cam && cam->sky_top.a > 0;
-  if (sky) {
-    // Where the level horizon crosses the screen: a far point straight ahead
-    // at the camera's height.
-    Vec3 flat{forward.x, 0, forward.z};
-    float horizon_y = -1;
-    if (flat.sqr_length() > 1e-8f) {
-      Vec3 far_point = view.position + flat.normalized() * (view.far_clip * 0.5f);
-      const float* m = view_projection.m;
-      float cy = m[1] * far_point.x + m[5] * far_point.y + m[9] * far_point.z + m[13];
-      float cw = m[3] * far_point.x + m[7] * far_point.y + m[11] * far_point.z + m[15];
-      if (cw > 1e-6f) horizon_y = std::clamp(cy / cw, -1.0f, 0.95f);
-    }
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(sky_program);
-    glUniform4f(u_sky_top, cam->sky_top.r, cam->sky_top.g, cam->sky_top.b, 1);
-    glUniform4f(u_sky_horizon, cam->sky_horizon.r, cam->sky_horizon.g, cam->sky_horizon.b, 1);
-    glUniform1f(u_horizon_y, horizon_y);
-    glBindVertexArray(ui_vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
 
   renderers.clear();
   world.find_objects_of_type<MeshRenderer>(renderers);
@@ -677,9 +655,37 @@ void Renderer::State::draw_scene(World& world, int width, int height) {
   glUniform1i(u_mesh_texture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, repeat_sampler);
+  auto draw_sky = [&] {
+    // Where the level horizon crosses the screen: a far point straight ahead
+    // at the camera's height.
+    Vec3 flat{forward.x, 0, forward.z};
+    float horizon_y = -1;
+    if (flat.sqr_length() > 1e-8f) {
+      Vec3 far_point = view.position + flat.normalized() * (view.far_clip * 0.5f);
+      const float* m = view_projection.m;
+      float cy = m[1] * far_point.x + m[5] * far_point.y + m[9] * far_point.z + m[13];
+      float cw = m[3] * far_point.x + m[7] * far_point.y + m[11] * far_point.z + m[15];
+      if (cw > 1e-6f) horizon_y = std::clamp(cy / cw, -1.0f, 0.95f);
+    }
+    // After the opaque meshes, at the far plane: only what they left bare is painted.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_program);
+    glUniform4f(u_sky_top, cam->sky_top.r, cam->sky_top.g, cam->sky_top.b, 1);
+    glUniform4f(u_sky_horizon, cam->sky_horizon.r, cam->sky_horizon.g, cam->sky_horizon.b, 1);
+    glUniform1f(u_horizon_y, horizon_y);
+    glBindVertexArray(ui_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glUseProgram(mesh_program);
+    glBindVertexArray(mesh_vao);
+  };
   bool depth_writes = true, adding = false;
   for (const MeshDraw& d : draws) {
     if (d.translucent && depth_writes) {
+      if (sky) draw_sky();
       glDepthMask(GL_FALSE);
       depth_writes = false;
     }
@@ -692,6 +698,7 @@ void Renderer::State::draw_scene(World& world, int width, int height) {
     }
     draw_mesh(d);
   }
+  if (sky && depth_writes) draw_sky();  // nothing translucent this frame
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   draw_particles(world, view, view_projection);
   glDepthMask(GL_TRUE);
@@ -709,9 +716,8 @@ void Renderer::State::draw_particles(World& world, const CameraView& view, const
   GLsizei additive_count = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (const ParticleSystem::Burst& b : ps->bursts()) {
-      if (!b.live || b.settings.additive != (pass == 0)) continue;
+      if (b.settings.additive != (pass == 0) || !ParticleSystem::showing(b, now)) continue;
       float age = ParticleSystem::age(b, now);
-      if (age < 0) continue;
       ParticleSystem::Speck sp;
       for (int i = 0; i < b.settings.count; ++i) {
         if (!ParticleSystem::speck(b, i, age, sp)) continue;

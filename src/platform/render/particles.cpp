@@ -60,9 +60,13 @@ void ParticleSystem::start(const ParticleSettings& s, const GameObject& at, bool
   b.serial = ++serial_;
   b.live = true;
   b.place_from = place_later ? at.ref() : Ref<GameObject>();
+  if (place_later) ++pending_;
 }
 
-void ParticleSystem::end_frame(World& w) {
+void ParticleSystem::end_frame(World&) {
+  // Most frames start no burst: nothing to do (this runs headless too).
+  if (pending_ == 0) return;
+  pending_ = 0;
   for (Burst& b : bursts_) {
     if (!b.live || b.place_from.handle().empty()) continue;
     const GameObject* o = b.place_from.get();
@@ -76,13 +80,17 @@ void ParticleSystem::end_frame(World& w) {
     b.origin = o->transform().position();
     b.rotation = o->transform().rotation();
   }
-  const Time& now = w.time();
-  for (Burst& b : bursts_)
-    if (b.live && b.place_from.handle().empty() && age(b, now) > b.settings.lifetime) b.live = false;
 }
 
 void ParticleSystem::scene_unloaded(World&) {
   for (Burst& b : bursts_) b.live = false;
+  pending_ = 0;
+}
+
+bool ParticleSystem::showing(const Burst& b, const Time& now) {
+  if (!b.live) return false;
+  float a = age(b, now);
+  return a >= 0 && a <= b.settings.lifetime;
 }
 
 float ParticleSystem::age(const Burst& b, const Time& now) {

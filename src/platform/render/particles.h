@@ -77,6 +77,9 @@ class ParticleSystem : public System {
   const std::array<Burst, kMaxBursts>& bursts() const { return bursts_; }
   // Seconds since the burst began; negative while it waits for its place.
   static float age(const Burst& b, const Time& now);
+  // Placed and not yet past its lifetime (a burst's slot is simply reused
+  // later; nothing ends it each frame).
+  static bool showing(const Burst& b, const Time& now);
 
   // Where speck i of a burst is, how big and what colour, `age` seconds in;
   // false once it has faded out.
@@ -90,6 +93,7 @@ class ParticleSystem : public System {
  private:
   std::array<Burst, kMaxBursts> bursts_{};
   int next_ = 0;
+  int pending_ = 0;  // bursts waiting for their place
   uint32_t serial_ = 0;
 };
 

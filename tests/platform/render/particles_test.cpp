@@ -10,12 +10,13 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
+// Bursts that are on (placed or waiting for their place) and within their lifetime.
 const ParticleSystem::Burst* live_burst(World& w, int index = 0) {
   const ParticleSystem* ps = w.find_system<ParticleSystem>();
   if (!ps) return nullptr;
   int k = 0;
   for (const auto& b : ps->bursts())
-    if (b.live && k++ == index) return &b;
+    if (b.live && ParticleSystem::age(b, w.time()) <= b.settings.lifetime && k++ == index) return &b;
   return nullptr;
 }
 
