@@ -110,6 +110,8 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
   auto* replay = cli.add_option("--replay", o.replay,
                                 "Play a recording headless, with the recorded options and touches; saves go to "
                                 "--save-dir (a new or empty directory) or a new temporary one");
+  cli.add_flag("--render-stats", o.render_stats,
+               "Time the drawing of every frame (the screenshot renders each one) and print the figures at the end");
   cli.add_flag("--verbose", o.verbose, "Print the log's info lines too");
   auto* prefs = cli.add_subcommand("prefs", "Inspect the saved preferences");
   auto* dump = prefs->add_subcommand("dump", "Print every key, its type and value, sorted by key");

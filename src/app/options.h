@@ -27,6 +27,7 @@ struct Options {
   std::string replay;         // play this recording headless
   // "prefs dump"
   bool prefs_dump = false;
+  bool render_stats = false;  // render every frame and print the render times
   bool verbose = false;      // info lines of the log on stdout
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "app/headless_runner.h"
 #include "app/session.h"
@@ -22,6 +23,45 @@
 namespace app {
 
 using namespace platform;
+
+namespace {
+
+// Render times of every frame, waited out to the last pixel, so
+// the figure is the frame's whole cost on this machine's GL.
+class RenderTimes {
+ public:
+  explicit RenderTimes(bool on) : on_(on) {
+    if (on_) ms_.reserve(1 << 16);
+  }
+  template <class F>
+  void time(Renderer& renderer, F&& render) {
+    if (!on_) {
+      render();
+      return;
+    }
+    auto start = std::chrono::steady_clock::now();
+    render();
+    renderer.finish();
+    if (ms_.size() < ms_.capacity())
+      ms_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  void print(std::FILE* out, int w, int h) {
+    if (!on_ || ms_.empty()) return;
+    std::vector<double> v = ms_;
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double x : v) sum += x;
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))]; };
+    std::fprintf(out, "render: %zu frames at %dx%d, mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms\n",
+                 v.size(), w, h, sum / v.size(), at(0.5), at(0.95), v.back());
+  }
+
+ private:
+  bool on_;
+  std::vector<double> ms_;
+};
+
+}  // namespace
 
 int run_windowed(Runtime& runtime, std::FILE* out) {
   const Options& o = runtime.options();
@@ -47,6 +87,7 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
   world.system<AudioSystem>().use_backend(std::move(sound));
 
   bool running = true;
+  RenderTimes times(o.render_stats);
   Session session(runtime, out, /*until_quit=*/true);
   // While a video covers the game, presses go to the video's close button only.
   AdScreen& ad = session.ad_screen();
@@ -82,7 +123,7 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
     last = now;
     if (!session.frame(dt)) break;
     context->bind_framebuffer();
-    renderer.render(world, context->width(), context->height());
+    times.time(renderer, [&] { renderer.render(world, context->width(), context->height()); });
     context->present();
     // Keep to the target frame rate when vsync does not.
     int fps = std::max(1, runtime.application().target_frame_rate());
@@ -90,6 +131,7 @@ int run_windowed(Runtime& runtime, std::FILE* out) {
     if (clock::now() < next) std::this_thread::sleep_until(next);
   }
   bool ok = session.finish();
+  times.print(out, context->width(), context->height());
   renderer.shutdown();
   return ok ? 0 : 1;
 }
@@ -117,9 +159,11 @@ int run_screenshot(Runtime& runtime, std::FILE* out) {
     return 1;
   }
   const float dt = 1.0f / static_cast<float>(o.fps > 0 ? o.fps : 60);
-  while (session.frame(dt)) {
-  }
+  RenderTimes times(o.render_stats);
   context->bind_framebuffer();
+  while (session.frame(dt)) {
+    if (o.render_stats) times.time(renderer, [&] { renderer.render(runtime.world(), w, h); });
+  }
   renderer.render(runtime.world(), w, h);
   Texture pixels = renderer.read_pixels(w, h);
   bool ok = session.finish();
@@ -129,6 +173,7 @@ int run_screenshot(Runtime& runtime, std::FILE* out) {
     return 1;
   }
   std::fprintf(out, "screenshot: %s (%dx%d, frame %ld)\n", o.screenshot.c_str(), w, h, session.frames());
+  times.print(out, w, h);
   return ok ? 0 : 1;
 }
 

@@ -15,7 +15,7 @@ class Builder {
   explicit Builder(MeshData& m) : m_(m) {}
 
   uint32_t vertex(Vec3 p, Vec3 n, Vec2 uv) {
-    m_.vertices.push_back({p, n, uv});
+    m_.vertices.push_back({p, n, uv, Color::white(), {0, 0}});
     return static_cast<uint32_t>(m_.vertices.size() - 1);
   }
   // Orders the corners so the triangle faces along its vertex normals;

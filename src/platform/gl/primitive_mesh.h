@@ -12,20 +12,14 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/mesh_kit.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace platform::gl {
 
-struct MeshVertex {
-  Vec3 position;
-  Vec3 normal;
-  Vec2 uv;  // origin bottom left
-};
-
-struct MeshData {
-  std::vector<MeshVertex> vertices;
-  std::vector<uint32_t> indices;  // three per triangle
-};
+// One vertex layout for the shapes and the kit's meshes (white, still).
+using MeshVertex = platform::MeshVertex;
+using MeshData = platform::MeshData;
 
 constexpr int kPrimitiveShapeCount = 6;
 

@@ -16,6 +16,7 @@
 #include "platform/gl/texture_cache.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
 #include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -33,33 +34,109 @@ const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec2 a_swing;  // share of the limb swing, joint height
 uniform mat4 u_mvp;
 uniform mat3 u_normal;
 uniform vec4 u_uv_transform;  // scale in xy, offset in zw
+uniform vec2 u_run;           // limb swing in radians, body bob
 out vec3 v_normal;
 out vec2 v_uv;
+out vec4 v_color;
+out float v_depth;
 void main() {
-  gl_Position = u_mvp * vec4(a_position, 1.0);
-  v_normal = u_normal * a_normal;
+  vec3 p = a_position;
+  vec3 n = a_normal;
+  if (a_swing.x != 0.0) {
+    // Limbs turn about the x axis through their joint.
+    float a = u_run.x * a_swing.x, c = cos(a), s = sin(a);
+    vec2 yz = vec2(p.y - a_swing.y, p.z);
+    p.yz = vec2(a_swing.y + c * yz.x - s * yz.y, s * yz.x + c * yz.y);
+    n.yz = vec2(c * n.y - s * n.z, s * n.y + c * n.z);
+  }
+  p.y += u_run.y;
+  gl_Position = u_mvp * vec4(p, 1.0);
+  v_normal = u_normal * n;
   v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+  v_color = a_color;
+  v_depth = gl_Position.w;
 }
 )";
 
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 v_normal;
 in vec2 v_uv;
+in vec4 v_color;
+in float v_depth;
 uniform vec4 u_color;
 uniform sampler2D u_texture;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
+uniform vec3 u_ground;     // ambient from below
+uniform float u_glow;
+uniform vec4 u_fog;        // colour, 1 / distance (0: none)
 out vec4 o_color;
 void main() {
   // Texture rows are stored top first; mesh uvs start at the bottom.
-  vec4 base = u_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+  vec4 base = u_color * v_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
   if (base.a < 0.004) discard;
-  float lit = max(dot(normalize(v_normal), u_to_light), 0.0);
-  o_color = vec4(base.rgb * (u_ambient + u_light_color * lit), base.a);
+  vec3 n = normalize(v_normal);
+  float lit = max(dot(n, u_to_light), 0.0);
+  vec3 ambient = mix(u_ground, u_ambient, n.y * 0.5 + 0.5);
+  vec3 rgb = base.rgb * mix(ambient + u_light_color * lit, vec3(1.0), u_glow);
+  float haze = clamp(v_depth * u_fog.w - 0.35, 0.0, 1.0);
+  o_color = vec4(mix(rgb, u_fog.rgb, haze * haze * 0.85), base.a);
+}
+)";
+
+// The sky: a full-screen triangle shaded from the horizon's height on the
+// screen up to the top.
+const char* const kSkyVertex = R"(#version 330 core
+out float v_y;
+void main() {
+  vec2 p = vec2((gl_VertexID & 1) * 4.0 - 1.0, (gl_VertexID & 2) * 2.0 - 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+  v_y = p.y;
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in float v_y;
+uniform vec4 u_top;
+uniform vec4 u_horizon;
+uniform float u_horizon_y;  // clip-space y of the horizon
+out vec4 o_color;
+void main() {
+  float t = clamp((v_y - u_horizon_y) / max(1.0 - u_horizon_y, 0.05), 0.0, 1.0);
+  o_color = vec4(mix(u_horizon.rgb, u_top.rgb, pow(t, 0.6)), 1.0);
+}
+)";
+
+// Particles: camera-facing squares in world space, a soft disc each.
+const char* const kSpeckVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_vp;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  gl_Position = u_vp * vec4(a_position, 1.0);
+  v_uv = a_uv;
+  v_color = a_color;
+}
+)";
+
+const char* const kSpeckFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+  float d = length(v_uv * 2.0 - 1.0);
+  float a = v_color.a * clamp(1.0 - d, 0.0, 1.0) * 1.6;
+  if (a < 0.004) discard;
+  o_color = vec4(v_color.rgb, min(a, 1.0));
 }
 )";
 
@@ -87,8 +164,15 @@ void main() { o_color = v_color * texture(u_texture, v_uv); }
 
 // Sun above, a little to the right and toward the usual camera side (-z).
 constexpr Vec3 kToLight{0.35f, 0.8f, -0.5f};
-constexpr float kAmbient = 0.4f;
-constexpr float kLight = 0.6f;
+constexpr float kAmbient = 0.45f;
+constexpr float kGroundAmbient = 0.28f;
+constexpr float kLight = 0.62f;
+// Blob shadows: darkest under the body, gone 4 units above the ground.
+constexpr float kShadowAlpha = 0.5f;
+constexpr float kShadowFade = 4;
+// Limbs swing this far at a full run; a run is this fast (units per second).
+constexpr float kFullSwing = 0.7f;
+constexpr float kRunSpeed = 3;
 
 // A button's image while pressed, and while not interactable.
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1};
@@ -105,18 +189,36 @@ struct UiVertex {
   float r, g, b, a;
 };
 
+struct ShapeRange {
+  GLsizei first = 0;  // index into the shared index buffer
+  GLsizei count = 0;
+};
+
+// A named mesh on the GPU, in its own buffers.
+struct MeshUpload {
+  std::shared_ptr<Mesh> mesh;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+};
+
 struct MeshDraw {
   gl::Mat4 mvp;
   gl::Mat3 normal;
   const Material* material;
+  const std::shared_ptr<Texture>* mesh_texture;  // the mesh's own, when the material has none
   int shape;
+  int upload;   // index into uploads, or -1 for the shape
   float depth;  // along the camera's forward axis
+  float swing, bob, glow, alpha_scale;
   bool mirrored;
+  bool additive;
+  bool translucent;
 };
 
-struct ShapeRange {
-  GLsizei first = 0;  // index into the shared index buffer
-  GLsizei count = 0;
+struct SpeckVertex {
+  float x, y, z;
+  float u, v;
+  float r, g, b, a;
 };
 
 struct UiBatch {
@@ -152,6 +254,21 @@ struct Placement {
   }
 };
 
+// The vertex layout of the bound vertex array (gl::MeshVertex).
+void mesh_attributes() {
+  const GLsizei stride = sizeof(gl::MeshVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::MeshVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::MeshVertex, color)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::MeshVertex, swing)));
+}
+
 }  // namespace
 
 struct Renderer::State {
@@ -159,9 +276,15 @@ struct Renderer::State {
   bool warned_no_camera = false;
   bool warned_not_ready = false;
 
-  GLuint mesh_program = 0, ui_program = 0;
+  GLuint mesh_program = 0, ui_program = 0, sky_program = 0, speck_program = 0;
   GLint u_mvp = -1, u_normal = -1, u_uv_transform = -1, u_color = -1, u_mesh_texture = -1, u_to_light = -1,
-        u_light_color = -1, u_ambient = -1;
+        u_light_color = -1, u_ambient = -1, u_ground = -1, u_glow = -1, u_fog = -1, u_run = -1;
+  GLint u_sky_top = -1, u_sky_horizon = -1, u_horizon_y = -1, u_speck_vp = -1;
+  GLuint speck_vao = 0, speck_vbo = 0;
+  size_t speck_capacity = 0;
+  std::vector<MeshUpload> uploads;
+  std::vector<SpeckVertex> specks;
+  int shadow_upload = -1;
   GLint u_screen = -1, u_ui_texture = -1;
   GLuint mesh_vao = 0, mesh_vbo = 0, mesh_ebo = 0;
   ShapeRange shapes[gl::kPrimitiveShapeCount];
@@ -188,6 +311,10 @@ struct Renderer::State {
   bool init(const RendererOptions& options, std::string& error);
   void release();
   void draw_scene(World& world, int width, int height);
+  int upload_of(const std::shared_ptr<Mesh>& mesh);
+  void draw_mesh(const MeshDraw& d);
+  void draw_particles(World& world, const CameraView& view, const gl::Mat4& view_projection);
+  void animate(MeshRenderer& r, Vec3 position, float& swing, float& bob);
   void draw_interface(World& world);
   void add_item(const UiDrawItem& item, bool camera_pass);
   void add_image(const Image& image, const Placement& at, float z, bool depth);
@@ -205,6 +332,18 @@ bool Renderer::State::init(const RendererOptions& options, std::string& error) {
   if (!mesh_program) return false;
   ui_program = gl::build_program("interface shader", kUiVertex, kUiFragment, error);
   if (!ui_program) return false;
+  sky_program = gl::build_program("sky shader", kSkyVertex, kSkyFragment, error);
+  if (!sky_program) return false;
+  speck_program = gl::build_program("particle shader", kSpeckVertex, kSpeckFragment, error);
+  if (!speck_program) return false;
+  u_ground = glGetUniformLocation(mesh_program, "u_ground");
+  u_glow = glGetUniformLocation(mesh_program, "u_glow");
+  u_fog = glGetUniformLocation(mesh_program, "u_fog");
+  u_run = glGetUniformLocation(mesh_program, "u_run");
+  u_sky_top = glGetUniformLocation(sky_program, "u_top");
+  u_sky_horizon = glGetUniformLocation(sky_program, "u_horizon");
+  u_horizon_y = glGetUniformLocation(sky_program, "u_horizon_y");
+  u_speck_vp = glGetUniformLocation(speck_program, "u_vp");
   u_mvp = glGetUniformLocation(mesh_program, "u_mvp");
   u_normal = glGetUniformLocation(mesh_program, "u_normal");
   u_uv_transform = glGetUniformLocation(mesh_program, "u_uv_transform");
@@ -236,13 +375,7 @@ bool Renderer::State::init(const RendererOptions& options, std::string& error) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh_ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = sizeof(gl::MeshVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::MeshVertex, uv)));
+  mesh_attributes();
 
   glGenVertexArrays(1, &ui_vao);
   glBindVertexArray(ui_vao);
@@ -257,6 +390,23 @@ bool Renderer::State::init(const RendererOptions& options, std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ui_stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ui_stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+
+  glGenVertexArrays(1, &speck_vao);
+  glBindVertexArray(speck_vao);
+  glGenBuffers(1, &speck_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, speck_vbo);
+  speck_capacity = static_cast<size_t>(ParticleSystem::kMaxBursts) * ParticleSettings::kMaxSpecks * 6;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(speck_capacity * sizeof(SpeckVertex)), nullptr,
+               GL_STREAM_DRAW);
+  const GLsizei speck_stride = sizeof(SpeckVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, speck_stride, reinterpret_cast<void*>(offsetof(SpeckVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, speck_stride, reinterpret_cast<void*>(offsetof(SpeckVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, speck_stride, reinterpret_cast<void*>(offsetof(SpeckVertex, r)));
+  specks.reserve(speck_capacity);
+  uploads.reserve(64);
   glBindVertexArray(0);
 
   const uint8_t white_pixel[4] = {255, 255, 255, 255};
@@ -306,6 +456,19 @@ bool Renderer::State::init(const RendererOptions& options, std::string& error) {
 
 void Renderer::State::release() {
   textures.release();
+  for (MeshUpload& u : uploads) {
+    glDeleteBuffers(1, &u.vbo);
+    glDeleteBuffers(1, &u.ebo);
+    glDeleteVertexArrays(1, &u.vao);
+  }
+  uploads.clear();
+  shadow_upload = -1;
+  if (speck_vbo) glDeleteBuffers(1, &speck_vbo);
+  if (speck_vao) glDeleteVertexArrays(1, &speck_vao);
+  speck_vbo = speck_vao = 0;
+  if (sky_program) glDeleteProgram(sky_program);
+  if (speck_program) glDeleteProgram(speck_program);
+  sky_program = speck_program = 0;
   GLuint tex[2] = {white, font_texture};
   glDeleteTextures(2, tex);
   GLuint samplers[2] = {clamp_sampler, repeat_sampler};
@@ -324,13 +487,85 @@ void Renderer::State::release() {
 
 // ----------------------------------------------------------------- scene
 
+int Renderer::State::upload_of(const std::shared_ptr<Mesh>& mesh) {
+  for (size_t i = 0; i < uploads.size(); ++i)
+    if (uploads[i].mesh == mesh) return static_cast<int>(i);
+  // First sight of this mesh: into buffers of its own, kept from then on.
+  MeshUpload u;
+  u.mesh = mesh;
+  u.count = static_cast<GLsizei>(mesh->data.indices.size());
+  glGenVertexArrays(1, &u.vao);
+  glBindVertexArray(u.vao);
+  glGenBuffers(1, &u.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, u.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->data.vertices.size() * sizeof(gl::MeshVertex)),
+               mesh->data.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &u.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, u.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->data.indices.size() * sizeof(uint32_t)),
+               mesh->data.indices.data(), GL_STATIC_DRAW);
+  mesh_attributes();
+  uploads.push_back(u);
+  return static_cast<int>(uploads.size() - 1);
+}
+
+void Renderer::State::animate(MeshRenderer& r, Vec3 p, float& swing, float& bob) {
+  MeshRenderer::RunState& run = r.run;
+  if (!run.seen) {
+    run.seen = true;
+    run.last_position = p;
+  }
+  Vec3 step = p - run.last_position;
+  step.y = 0;
+  float moved = step.length();
+  run.last_position = p;
+  // A jump (a pooled body sent back to its start) is not a stride.
+  if (moved > 2) moved = 0;
+  float dt = r.world().time().delta_time;
+  if (dt > 0) {
+    float pace = clamp01(moved / dt / kRunSpeed);
+    run.pace += (pace - run.pace) * clamp01(dt * 10);
+  }
+  run.phase = std::fmod(run.phase + moved / r.stride * kPi, 2 * kPi);
+  swing = std::sin(run.phase) * kFullSwing * run.pace;
+  bob = std::fabs(std::cos(run.phase)) * 0.06f * run.pace;
+}
+
+void Renderer::State::draw_mesh(const MeshDraw& d) {
+  const Material& m = *d.material;
+  GLuint tex = textures.get(m.texture);
+  if (!tex && d.mesh_texture) tex = textures.get(*d.mesh_texture);
+  glBindTexture(GL_TEXTURE_2D, tex ? tex : white);
+  Vec2 scale = m.texture_scale(Material::kMainTexture), offset = m.texture_offset(Material::kMainTexture);
+  glUniform4f(u_uv_transform, scale.x, scale.y, offset.x, offset.y);
+  glUniform4f(u_color, m.color.r, m.color.g, m.color.b, m.color.a * d.alpha_scale);
+  glUniformMatrix4fv(u_mvp, 1, GL_FALSE, d.mvp.m);
+  glUniformMatrix3fv(u_normal, 1, GL_FALSE, d.normal.m);
+  glUniform2f(u_run, d.swing, d.bob);
+  glUniform1f(u_glow, d.glow);
+  // A mirroring scale turns the winding over.
+  glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+  if (d.upload >= 0) {
+    const MeshUpload& u = uploads[d.upload];
+    glBindVertexArray(u.vao);
+    glDrawElements(GL_TRIANGLES, u.count, GL_UNSIGNED_INT, nullptr);
+    return;
+  }
+  glBindVertexArray(mesh_vao);
+  const ShapeRange& range = shapes[d.shape];
+  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
+}
+
 void Renderer::State::draw_scene(World& world, int width, int height) {
   static const Color kDefaultClear = Camera().clear_color;
   static const Material kDefaultMaterial{};
+  static const Material kShadowMaterial{};
 
   CameraView view;
   Color clear = kDefaultClear;
-  if (Camera* cam = Camera::main(world)) {
+  const Camera* cam = Camera::main(world);
+  if (cam) {
     view = cam->view();
     clear = cam->clear_color;
   } else if (!warned_no_camera) {
@@ -346,6 +581,8 @@ void Renderer::State::draw_scene(World& world, int width, int height) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
+  const bool sky = cam && cam->sky_top.a > 0;
+
   renderers.clear();
   world.find_objects_of_type<MeshRenderer>(renderers);
   draws.clear();
@@ -357,20 +594,46 @@ void Renderer::State::draw_scene(World& world, int width, int height) {
     Vec3 p = t.position();
     Quat q = t.rotation();
     MeshDraw d;
+    d.swing = d.bob = 0;
+    if (r->stride > 0 && r->mesh) animate(*r, p, d.swing, d.bob);
     d.mvp = view_projection * gl::trs(p, q, s);
     d.normal = gl::normal_matrix(q, s);
     d.material = r->materials.empty() ? &kDefaultMaterial : &r->materials[0];
+    d.mesh_texture = r->mesh && r->mesh->texture ? &r->mesh->texture : nullptr;
     d.shape = std::clamp(static_cast<int>(r->shape), 0, gl::kPrimitiveShapeCount - 1);
+    d.upload = r->mesh && !r->mesh->data.indices.empty() ? upload_of(r->mesh) : -1;
     d.depth = dot(p - view.position, forward);
+    d.glow = r->glow;
+    d.alpha_scale = 1;
     d.mirrored = s.x * s.y * s.z < 0;
+    d.additive = r->additive;
+    d.translucent = r->additive || d.material->color.a < 0.999f;
     draws.push_back(d);
+    if (r->shadow_radius > 0 && p.y < kShadowFade) {
+      // Flat on the ground under the body, fading as it rises.
+      if (shadow_upload < 0) shadow_upload = upload_of(named_mesh("shadow"));
+      MeshDraw sh = d;
+      Vec3 ground{p.x, 0.02f, p.z};
+      float radius = r->shadow_radius;
+      sh.mvp = view_projection * gl::trs(ground, Quat::identity(), {radius, 1, radius});
+      sh.normal = gl::Mat3{};
+      sh.material = &kShadowMaterial;
+      sh.mesh_texture = nullptr;
+      sh.upload = shadow_upload;
+      sh.depth = dot(ground - view.position, forward) + 1e3f;  // before everything else translucent
+      sh.swing = sh.bob = 0;
+      sh.glow = 1;
+      sh.alpha_scale = kShadowAlpha * (1 - std::max(p.y - 1.0f, 0.0f) / kShadowFade);
+      sh.mirrored = false;
+      sh.additive = false;
+      sh.translucent = true;
+      draws.push_back(sh);
+    }
   }
-  auto translucent = [](const MeshDraw& d) { return d.material->color.a < 0.999f; };
   // Opaque near to far (the depth test then skips hidden work), translucent far to near.
   std::sort(draws.begin(), draws.end(), [&](const MeshDraw& a, const MeshDraw& b) {
-    bool ta = translucent(a), tb = translucent(b);
-    if (ta != tb) return tb;
-    return ta ? a.depth > b.depth : a.depth < b.depth;
+    if (a.translucent != b.translucent) return b.translucent;
+    return a.translucent ? a.depth > b.depth : a.depth < b.depth;
   });
 
   glEnable(GL_DEPTH_TEST);
@@ -384,33 +647,107 @@ void Renderer::State::draw_scene(World& world, int width, int height) {
   glUniform3f(u_to_light, to_light.x, to_light.y, to_light.z);
   glUniform3f(u_light_color, kLight, kLight, kLight);
   glUniform3f(u_ambient, kAmbient, kAmbient, kAmbient);
+  glUniform3f(u_ground, kGroundAmbient, kGroundAmbient, kGroundAmbient * 1.1f);
+  if (cam && cam->fog_distance > 0 && sky)
+    glUniform4f(u_fog, cam->sky_horizon.r, cam->sky_horizon.g, cam->sky_horizon.b, 1 / cam->fog_distance);
+  else
+    glUniform4f(u_fog, 0, 0, 0, 0);
   glUniform1i(u_mesh_texture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindSampler(0, repeat_sampler);
-  glBindVertexArray(mesh_vao);
-  bool depth_writes = true;
+  auto draw_sky = [&] {
+    // Where the level horizon crosses the screen: a far point straight ahead
+    // at the camera's height.
+    Vec3 flat{forward.x, 0, forward.z};
+    float horizon_y = -1;
+    if (flat.sqr_length() > 1e-8f) {
+      Vec3 far_point = view.position + flat.normalized() * (view.far_clip * 0.5f);
+      const float* m = view_projection.m;
+      float cy = m[1] * far_point.x + m[5] * far_point.y + m[9] * far_point.z + m[13];
+      float cw = m[3] * far_point.x + m[7] * far_point.y + m[11] * far_point.z + m[15];
+      if (cw > 1e-6f) horizon_y = std::clamp(cy / cw, -1.0f, 0.95f);
+    }
+    // After the opaque meshes, at the far plane: only what they left bare is painted.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_program);
+    glUniform4f(u_sky_top, cam->sky_top.r, cam->sky_top.g, cam->sky_top.b, 1);
+    glUniform4f(u_sky_horizon, cam->sky_horizon.r, cam->sky_horizon.g, cam->sky_horizon.b, 1);
+    glUniform1f(u_horizon_y, horizon_y);
+    glBindVertexArray(ui_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glUseProgram(mesh_program);
+    glBindVertexArray(mesh_vao);
+  };
+  bool depth_writes = true, adding = false;
   for (const MeshDraw& d : draws) {
-    if (translucent(d) && depth_writes) {
+    if (d.translucent && depth_writes) {
+      if (sky) draw_sky();
       glDepthMask(GL_FALSE);
       depth_writes = false;
     }
-    const Material& m = *d.material;
-    GLuint tex = textures.get(m.texture);
-    glBindTexture(GL_TEXTURE_2D, tex ? tex : white);
-    Vec2 scale = m.texture_scale(Material::kMainTexture), offset = m.texture_offset(Material::kMainTexture);
-    glUniform4f(u_uv_transform, scale.x, scale.y, offset.x, offset.y);
-    glUniform4f(u_color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniformMatrix4fv(u_mvp, 1, GL_FALSE, d.mvp.m);
-    glUniformMatrix3fv(u_normal, 1, GL_FALSE, d.normal.m);
-    // A mirroring scale turns the winding over.
-    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
-    const ShapeRange& range = shapes[d.shape];
-    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(range.first) * sizeof(uint32_t)));
+    if (d.additive != adding) {
+      adding = d.additive;
+      if (adding)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    draw_mesh(d);
   }
+  if (sky && depth_writes) draw_sky();  // nothing translucent this frame
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  draw_particles(world, view, view_projection);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CW);
   stats.meshes = static_cast<int>(draws.size());
+}
+
+void Renderer::State::draw_particles(World& world, const CameraView& view, const gl::Mat4& view_projection) {
+  const ParticleSystem* ps = world.find_system<ParticleSystem>();
+  if (!ps) return;
+  const Time& now = world.time();
+  Vec3 right = view.rotation * Vec3{0.5f, 0, 0}, up = view.rotation * Vec3{0, 0.5f, 0};
+  specks.clear();
+  // Additive bursts first, then the covering ones, each as one draw.
+  GLsizei additive_count = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const ParticleSystem::Burst& b : ps->bursts()) {
+      if (b.settings.additive != (pass == 0) || !ParticleSystem::showing(b, now)) continue;
+      float age = ParticleSystem::age(b, now);
+      ParticleSystem::Speck sp;
+      for (int i = 0; i < b.settings.count; ++i) {
+        if (!ParticleSystem::speck(b, i, age, sp)) continue;
+        if (specks.size() + 6 > speck_capacity) break;
+        Vec3 r = right * sp.size, u = up * sp.size, c = sp.position;
+        const Vec3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3})
+          specks.push_back({corners[k].x, corners[k].y, corners[k].z, uv[k][0], uv[k][1], sp.color.r, sp.color.g,
+                            sp.color.b, sp.color.a});
+      }
+    }
+    if (pass == 0) additive_count = static_cast<GLsizei>(specks.size());
+  }
+  if (specks.empty()) return;
+  glBindVertexArray(speck_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, speck_vbo);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(specks.size() * sizeof(SpeckVertex)), specks.data());
+  glUseProgram(speck_program);
+  glUniformMatrix4fv(u_speck_vp, 1, GL_FALSE, view_projection.m);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  if (additive_count > 0) {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    glDrawArrays(GL_TRIANGLES, 0, additive_count);
+  }
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (static_cast<GLsizei>(specks.size()) > additive_count)
+    glDrawArrays(GL_TRIANGLES, additive_count, static_cast<GLsizei>(specks.size()) - additive_count);
+  glEnable(GL_CULL_FACE);
 }
 
 // ------------------------------------------------------------- interface
@@ -689,6 +1026,10 @@ void Renderer::render(World& world, int width, int height) {
   s_->draw_interface(world);
   glBindSampler(0, 0);
   glUseProgram(0);
+}
+
+void Renderer::finish() const {
+  if (s_->ready) glFinish();
 }
 
 Texture Renderer::read_pixels(int width, int height) const {

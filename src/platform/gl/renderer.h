@@ -63,6 +63,8 @@ class Renderer {
 
   // One frame into the bound framebuffer, width x height pixels.
   void render(World& world, int width, int height);
+  // Waits until the GL has drawn everything asked of it (for timing).
+  void finish() const;
 
   // The bound framebuffer's pixels, RGBA, rows top to bottom. The second
   // form reuses `out`'s storage.

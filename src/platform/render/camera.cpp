@@ -39,6 +39,9 @@ void Camera::reflect(Fields& f) {
   f("orthographic", orthographic);
   f("orthographic_size", orthographic_size, FieldRange{1e-4, 1e6});
   f("depth", depth);
+  f("sky_top", sky_top);
+  f("sky_horizon", sky_horizon);
+  f("fog_distance", fog_distance, FieldRange{0, 1e7});
 }
 
 }  // namespace platform

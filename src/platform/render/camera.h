@@ -18,6 +18,12 @@ class Camera : public Component {
   bool orthographic = false;
   float orthographic_size = 5;  // half the view height, world units
   float depth = 0;              // cameras draw from low to high depth
+  // A sky behind the scene, from the horizon colour up to the top colour;
+  // with the top's alpha at 0 the clear colour shows instead.
+  Color sky_top{0, 0, 0, 0};
+  Color sky_horizon{0, 0, 0, 0};
+  // Haze toward the sky's horizon colour, complete at this distance; 0 for none.
+  float fog_distance = 0;
 
   // The camera on the active object tagged "MainCamera" (the first one that
   // has an enabled camera), or null.

@@ -48,6 +48,11 @@ Vec2 MeshRenderer::texture_offset(int index, std::string_view property) const {
 void MeshRenderer::reflect(Fields& f) {
   f("shape", shape);
   f("materials", materials);
+  f("mesh", mesh);
+  f("shadow_radius", shadow_radius, FieldRange{0, 1e3});
+  f("glow", glow, FieldRange{0, 1});
+  f("additive", additive);
+  f("stride", stride, FieldRange{0, 1e3});
 }
 
 }  // namespace platform

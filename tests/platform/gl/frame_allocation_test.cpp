@@ -1,4 +1,5 @@
 #include "gl_fixture.h"
+#include "platform/render/particles.h"
 #include "platform/render/procedural_sprites.h"
 #include "platform/ui/button.h"
 #include "platform/ui/raw_image.h"
@@ -20,6 +21,23 @@ TEST_F(FrameAllocationTest, WarmFramesDoNotAllocate) {
   MeshRenderer* ground = make_shape(PrimitiveShape::Plane, {0, 0, 0}, Color::white());
   ground->materials[0].texture = quadrant_texture();
   make_shape(PrimitiveShape::Sphere, {1.5f, 0.5f, 0}, {0, 0, 1, 0.5f});  // translucent
+  // The level's look: a sky with haze, a running mesh with its shadow, a glowing bolt, a burst.
+  cam->sky_top = {0.2f, 0.4f, 0.9f, 1};
+  cam->sky_horizon = {0.8f, 0.9f, 1, 1};
+  cam->fog_distance = 30;
+  MeshRenderer* runner = make_shape(PrimitiveShape::Box, {-1.5f, 0, 0}, Color::white());
+  runner->mesh = named_mesh("squad:3");
+  runner->stride = 1.4f;
+  runner->shadow_radius = 0.8f;
+  MeshRenderer* bolt = make_shape(PrimitiveShape::Box, {0, 1, -1}, Color::white());
+  bolt->mesh = named_mesh("tracer");
+  bolt->additive = true;
+  bolt->glow = 1;
+  auto* burst = world.create_object("burst")->add_component<ParticleBurst>();
+  burst->settings.lifetime = 60;
+  burst->burst();
+  burst->settings.additive = false;
+  burst->burst();
   Canvas* overlay = make_canvas(1);
   Image* radial = make_image(overlay, {10, 190, 40, 40}, {1, 1, 0, 1});
   radial->type = ImageType::Filled;
@@ -49,6 +67,7 @@ TEST_F(FrameAllocationTest, WarmFramesDoNotAllocate) {
     // What a running level changes every frame: scrolling, a fill, a label's
     // text of the same length.
     ground->set_texture_offset(0, Material::kMainTexture, {0.01f * i, 0});
+    runner->game_object().transform().set_position({-1.5f, 0, 0.05f * i});
     radial->set_fill_amount(0.1f * (i % 10));
     bar->set_fill_amount(0.1f * (i % 10));
     score->text[7] = static_cast<char>('0' + i % 10);
@@ -62,7 +81,7 @@ TEST_F(FrameAllocationTest, WarmFramesDoNotAllocate) {
   g_counting = false;
   EXPECT_EQ(g_allocations.load(), 0);
   EXPECT_GT(renderer.last_frame().glyphs, 10);
-  EXPECT_EQ(renderer.last_frame().meshes, 3);
+  EXPECT_EQ(renderer.last_frame().meshes, 6) << "five renderers and a shadow";
 }
 
 }  // namespace

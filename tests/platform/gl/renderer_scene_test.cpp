@@ -114,9 +114,10 @@ TEST_P(ShapeTest, OutlineMatchesSizeAndFrontFaceIsLit) {
   EXPECT_NEAR(b.width(), c.width, 3);
   EXPECT_NEAR(b.height(), c.height, 3);
   if (c.width == 0) return;
-  // Facing the camera: 0.4 ambient + 0.6 x the light's share on -z.
+  // Facing the camera: a level face gets half the sky's 0.45 and half the
+  // ground's 0.28 of ambient, and 0.62 x the light's share on -z.
   Rgb centre = rgb_at_screen(shot, 160, 120);
-  float lit = 0.4f + 0.6f * dot(Vec3{0, 0, -1}, Vec3{0.35f, 0.8f, -0.5f}.normalized());
+  float lit = (0.45f + 0.28f) / 2 + 0.62f * dot(Vec3{0, 0, -1}, Vec3{0.35f, 0.8f, -0.5f}.normalized());
   EXPECT_NEAR(centre.r, lit * 255, 6);
 }
 

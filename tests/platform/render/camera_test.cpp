@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_follow.h"
+#include "platform/render/camera_shake.h"
 #include "platform/render/screen.h"
 
 namespace platform {
@@ -91,6 +94,85 @@ TEST(CameraFollow, WithoutATargetStaysPut) {
   cam->add_component<CameraFollow>();
   for (int i = 0; i < 5; ++i) world.step(kFrame);
   EXPECT_EQ(cam->transform().position(), Vec3(1, 2, 3));
+}
+
+// A shake jolts the camera off its eased place, dies away within its
+// decay, and leaves the camera exactly where easing alone would have put it
+// (a jolt that leaked into the eased place would drift the view for good).
+TEST(CameraFollow, AShakeDiesAwayWithoutMovingTheEasedPlace) {
+  for (float frame : {kFrame, 0.02f}) {
+    SCOPED_TRACE(frame);
+    World world;
+    GameObject* target = world.create_object("look at");
+    GameObject* cam = world.create_object("camera");
+    cam->set_tag("MainCamera");
+    cam->add_component<Camera>();
+    auto* rig = cam->add_component<CameraFollow>();
+    rig->target = target;
+    GameObject* calm = world.create_object("calm camera");
+    auto* calm_rig = calm->add_component<CameraFollow>();
+    calm_rig->target = target;
+    for (int i = 0; i < 3; ++i) world.step(frame);
+
+    CameraFollow::shake_main(world, 1);
+    float most = 0;
+    for (int i = 0; i < 6; ++i) {
+      target->transform().set_position({0, 0, static_cast<float>(i)});
+      world.step(frame);
+      most = std::max(most, distance(cam->transform().position(), calm->transform().position()));
+    }
+    EXPECT_GT(most, 0.05f) << "the shake shows";
+    for (int i = 0; i < 60; ++i) world.step(frame);
+    EXPECT_EQ(rig->shake_strength(), 0);
+    EXPECT_LT(distance(cam->transform().position(), calm->transform().position()), 1e-4f);
+    EXPECT_LT(distance(cam->transform().forward(), calm->transform().forward()), 1e-4f);
+  }
+}
+
+TEST(CameraShake, ContactsOfItsTagAndLaterActivationsShake) {
+  World world;
+  GameObject* cam = world.create_object("camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  auto* rig = cam->add_component<CameraFollow>();
+  GameObject* hurdle = world.create_object("hurdle");
+  auto* bump = hurdle->add_component<CameraShake>();
+  bump->strength = 0.5f;
+  bump->on_contact_tag = "Player";
+  GameObject* player = world.create_object("player");
+  player->set_tag("Player");
+  GameObject* bullet = world.create_object("bullet");
+  bump->on_collision_enter(*bullet);
+  EXPECT_EQ(rig->shake_strength(), 0);
+  bump->on_collision_enter(*player);
+  EXPECT_FLOAT_EQ(rig->shake_strength(), 0.5f);
+
+  // A pooled explosion: made (and switched on) with the pool, then handed out.
+  GameObject* boom = world.create_object("boom");
+  boom->set_active(false);
+  auto* shake = boom->add_component<CameraShake>();
+  shake->strength = 0.25f;
+  shake->on_enable_shake = true;
+  boom->set_active(true);
+  EXPECT_FLOAT_EQ(rig->shake_strength(), 0.5f) << "not when it is made";
+  boom->set_active(false);
+  boom->set_active(true);
+  EXPECT_FLOAT_EQ(rig->shake_strength(), 0.75f);
+}
+
+TEST(CameraFollow, ShakesAddUpToACap) {
+  World world;
+  GameObject* cam = world.create_object("camera");
+  cam->set_tag("MainCamera");
+  cam->add_component<Camera>();
+  auto* rig = cam->add_component<CameraFollow>();
+  CameraFollow::shake_main(world, 0.5f);
+  CameraFollow::shake_main(world, 0.5f);
+  EXPECT_FLOAT_EQ(rig->shake_strength(), 1);
+  for (int i = 0; i < 5; ++i) rig->shake(1);
+  EXPECT_FLOAT_EQ(rig->shake_strength(), 1.5f);
+  rig->shake(-3);
+  EXPECT_FLOAT_EQ(rig->shake_strength(), 1.5f) << "a negative strength does not calm it";
 }
 
 }  // namespace
