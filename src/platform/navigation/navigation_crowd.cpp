@@ -25,7 +25,9 @@ void put(Vec3 v, float* out) {
 }
 Vec3 get(const float* p) { return {p[0], p[1], p[2]}; }
 
-dtCrowdAgentParams make_params(const CrowdAgentSettings& s) {
+}  // namespace
+
+dtCrowdAgentParams detour_agent_params(const CrowdAgentSettings& s) {
   dtCrowdAgentParams p{};
   const float r = std::max(s.radius, 0.05f);
   p.radius = r;
@@ -47,7 +49,16 @@ dtCrowdAgentParams make_params(const CrowdAgentSettings& s) {
   return p;
 }
 
-}  // namespace
+dtObstacleAvoidanceParams detour_avoidance_params(const dtCrowd& crowd) {
+  // The library's low-quality sampling, 11 velocities in one pass: plenty
+  // for enemies running along a path. Avoidance is the largest part of a
+  // crowd update, and a second, finer pass made it a quarter slower.
+  dtObstacleAvoidanceParams avoid = *crowd.getObstacleAvoidanceParams(0);
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 1;
+  return avoid;
+}
 
 NavigationCrowd::NavigationCrowd() = default;
 NavigationCrowd::~NavigationCrowd() { shutdown(); }
@@ -57,13 +68,7 @@ bool NavigationCrowd::init(const NavigationMesh& mesh, int capacity, float max_a
   if (!mesh.ready() || capacity < 1) return false;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
   if (!crowd || !crowd->init(capacity, std::max(max_agent_radius, 0.1f), mesh.detour_mesh())) return false;
-  // The library's low-quality sampling, 11 velocities in one pass: plenty
-  // for enemies running along a path. Avoidance is the largest part of a
-  // crowd update, and a second, finer pass made it a quarter slower.
-  dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-  avoid.adaptiveDivs = 5;
-  avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 1;
+  const dtObstacleAvoidanceParams avoid = detour_avoidance_params(*crowd);
   crowd->setObstacleAvoidanceParams(0, &avoid);
   crowd_ = std::move(crowd);
   mesh_ = &mesh;
@@ -97,7 +102,7 @@ int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& 
   if (!crowd_ || full() || owner.empty()) return -1;
   float p[3];
   put(position, p);
-  dtCrowdAgentParams params = make_params(settings);
+  dtCrowdAgentParams params = detour_agent_params(settings);
   int index = crowd_->addAgent(p, &params);
   if (index < 0) return -1;
   owners_[static_cast<size_t>(index)] = owner;
@@ -122,7 +127,7 @@ void NavigationCrowd::remove_all() {
 
 void NavigationCrowd::set_settings(int index, const CrowdAgentSettings& settings) {
   if (!live(index)) return;
-  dtCrowdAgentParams params = make_params(settings);
+  dtCrowdAgentParams params = detour_agent_params(settings);
   crowd_->updateAgentParameters(index, &params);
   avoids_[static_cast<size_t>(index)] = settings.avoidance;
 }

@@ -25,6 +25,12 @@ struct CrowdAgentSettings {
   bool operator==(const CrowdAgentSettings&) const = default;
 };
 
+// Detour's parameters for an agent with these settings, and the crowd's
+// avoidance sampling: what every crowd of ours runs with (the benchmarks set
+// up a plain dtCrowd with the same).
+dtCrowdAgentParams detour_agent_params(const CrowdAgentSettings& settings);
+dtObstacleAvoidanceParams detour_avoidance_params(const dtCrowd& crowd);
+
 class NavigationCrowd {
  public:
   enum class PathState { None, Pending, Valid, Failed };
