@@ -9,6 +9,7 @@
 #include "ads/ad_settings.h"
 #include "ads/store_links.h"
 #include "menus/economy_catalogue.h"
+#include "platform/audio/clip_library.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/log.h"
 #include "platform/services/ad_network.h"
@@ -42,6 +43,7 @@ Runtime::~Runtime() {
   web_.reset();  // joins the worker; its cancellations land in the main queue
   platform::MainThreadQueue::instance().clear();
   platform::services() = {};
+  platform::ClipLibrary::shared().use_cache_file({});
 }
 
 platform::PreferenceStore& Runtime::prefs() { return *prefs_; }
@@ -69,6 +71,8 @@ bool Runtime::start(std::string& error) {
     return false;
   }
   prefs_ = std::move(opened.store);
+  // Synthesizing every clip was most of a start; later starts read them back.
+  platform::ClipLibrary::shared().use_cache_file(save_dir_ + "/sound_clips.cache");
   const bool sequenced = replay_ || !options_.record.empty();
   if (replay_ && !start_replay(error)) return false;
   if (!options_.record.empty() && !start_recording(error)) return false;

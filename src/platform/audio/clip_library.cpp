@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/audio/clip_cache.h"
 #include "platform/audio/synth.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -94,9 +95,48 @@ std::vector<std::string_view> ClipLibrary::names() const {
   return out;
 }
 
+void ClipLibrary::use_cache_file(std::string path) {
+  if (path == cache_path_) return;
+  cache_path_ = std::move(path);
+  cache_read_ = false;
+}
+
+std::string ClipLibrary::cache_key() {
+  return "synth " + std::to_string(synth::kVersion) + ", built " + synth::build_stamp();
+}
+
 void ClipLibrary::preload() {
+  bool write = false;
+  if (!cache_path_.empty() && !cache_read_) {
+    cache_read_ = true;
+    std::vector<std::shared_ptr<AudioClip>> cached;
+    std::string why;
+    switch (read_clip_cache(cache_path_, cache_key(), cached, why)) {
+      case ClipCacheRead::Ok:
+        break;
+      case ClipCacheRead::Damaged:
+        log_warning("Sound clip cache " + cache_path_ + " is damaged (" + why + "); the clips are made again");
+        [[fallthrough]];
+      case ClipCacheRead::Missing:
+      case ClipCacheRead::Stale:
+        write = true;
+        break;
+    }
+    for (auto& c : cached)
+      if (Entry* e = find(c->name); e && e->same_as.empty() && e->make && !e->clip) e->clip = std::move(c);
+  }
+  for (Entry& e : entries_)
+    if (e.same_as.empty() && !e.clip) {
+      e.clip = e.make(std::string(e.name));
+      write = write || !cache_path_.empty();  // a clip the file lacked
+    }
+  if (!write) return;
+  std::vector<std::shared_ptr<AudioClip>> clips;
   for (const Entry& e : entries_)
-    if (e.same_as.empty()) clip(e.name);
+    if (e.same_as.empty()) clips.push_back(e.clip);
+  std::string error;
+  if (!write_clip_cache(cache_path_, cache_key(), clips, error))
+    log_warning("Sound clip cache not kept (" + error + "); the next start makes the clips again");
 }
 
 }  // namespace platform

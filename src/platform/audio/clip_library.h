@@ -4,6 +4,7 @@
 // (play_click_sound plays the Click, as the sound player does), the level's
 // event sounds and the music loops.
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +24,14 @@ class ClipLibrary {
   bool has(std::string_view name) const;
   // Every name answered, in table order.
   std::vector<std::string_view> names() const;
-  // Makes every clip now (at scene build), so nothing is synthesized mid-level.
+  // Makes every clip now (at scene build), so nothing is synthesized mid-level:
+  // from the cache file when one is set and holds this build's clips, else by
+  // synthesis, after which the cache file is written.
   void preload();
+  // The file preload reads and writes; empty: none.
+  void use_cache_file(std::string path);
+  // Key of this build's clips in the cache file.
+  static std::string cache_key();
 
  private:
   struct Entry {
@@ -36,6 +43,8 @@ class ClipLibrary {
   Entry* find(std::string_view name);
 
   std::vector<Entry> entries_;
+  std::string cache_path_;
+  bool cache_read_ = false;  // tried this cache file already
 };
 
 }  // namespace platform

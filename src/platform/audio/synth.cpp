@@ -526,4 +526,6 @@ ClipPtr menu_loop(std::string name) {
   return b.finish(std::move(name));
 }
 
+const char* build_stamp() { return __DATE__ " " __TIME__; }
+
 }  // namespace platform::synth

@@ -52,4 +52,11 @@ ClipPtr music_loop(std::string name = "Music");
 // Four calm seconds for the menus, looping the same way.
 ClipPtr menu_loop(std::string name = "MenuMusic");
 
+// Starts read the clips from a cache file keyed by these two: bump the
+// version whenever a clip's sound changes. The build stamp changes with every
+// compile of the synthesizer, so a forgotten bump costs a stale cache only
+// until the next build.
+inline constexpr int kVersion = 1;
+const char* build_stamp();
+
 }  // namespace platform::synth
