@@ -23,6 +23,8 @@ constexpr float kDestinationEpsilon = 1e-3f;
 // The transform moved by someone else by more than this: take it as a warp.
 constexpr float kMovedEpsilon = 0.01f;
 constexpr float kMinTurnSpeed = 0.1f;
+// Rounding room when the straight distance stands in for the path's length.
+constexpr float kBoundSlack = 1e-3f;
 
 std::string where(Vec3 p) {
   char buf[64];
@@ -71,6 +73,9 @@ bool NavigationAgent::has_path() const {
 float NavigationAgent::remaining_distance() const {
   if (!has_destination_) return 0;
   if (!has_path()) return std::numeric_limits<float>::infinity();
+  // Nothing moves the crowd's agent between its frames, so the length now is
+  // the one its last frame would have taken.
+  if (!link_->remaining_known) return held_crowd()->remaining_distance(link_->index);
   return link_->remaining;
 }
 
@@ -127,14 +132,18 @@ bool NavigationAgent::warp(Vec3 position) {
   return near;
 }
 
+bool NavigationAgent::holds(const NavigationCrowd& crowd) const {
+  return link_->index >= 0 && crowd.serial() == link_->serial && crowd.owner(link_->index) == ref().handle();
+}
+
 void NavigationAgent::sync(NavigationSurface& surface, NavigationCrowd& crowd) {
-  if (!held_crowd()) {
+  if (!holds(crowd)) {
     if (link_->index >= 0) link_.value = Link{};  // the crowd went away under us
     if (!join(surface, crowd)) return;
   } else if (distance(transform().position(), link_->written) > kMovedEpsilon) {
     // Someone placed the object directly (a pool handing it out, a script).
     warp(transform().position());
-    if (!held_crowd()) return;
+    if (!holds(crowd)) return;
   }
   const int index = link_->index;
 
@@ -163,8 +172,11 @@ void NavigationAgent::sync(NavigationSurface& surface, NavigationCrowd& crowd) {
 
   // Brake so the agent comes to rest at the stopping distance rather than past it.
   if (!link_->arrived && crowd.path_state(index) == NavigationCrowd::PathState::Valid && acceleration > 0) {
+    const float braking = speed * speed / (2 * acceleration);
+    // The path is never shorter than the straight line: far from the end,
+    // an agent running at full speed need not walk its corners to know.
+    if (!link_->limited && crowd.straight_distance(index) - stopping_distance > braking + kBoundSlack) return;
     float left = crowd.remaining_distance(index) - stopping_distance;
-    float braking = speed * speed / (2 * acceleration);
     if (left < braking) {
       crowd.set_speed_limit(index, std::sqrt(2 * acceleration * std::max(left, 0.0f)));
       link_->limited = true;
@@ -185,7 +197,13 @@ void NavigationAgent::follow(NavigationCrowd& crowd, int index) {
 
   if (link_->arrived) return;
   link_->path = crowd.path_state(index);
+  link_->remaining_known = true;
   if (link_->path != NavigationCrowd::PathState::Valid) return;
+  // Far from the end the exact length waits until someone asks for it.
+  if (crowd.straight_distance(index) > stopping_distance + kArriveSlack + kBoundSlack) {
+    link_->remaining_known = false;
+    return;
+  }
   link_->remaining = crowd.remaining_distance(index);
   if (link_->remaining <= stopping_distance + kArriveSlack) {
     crowd.stop(index);

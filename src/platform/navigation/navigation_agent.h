@@ -57,6 +57,7 @@ class NavigationAgent : public Component {
     CrowdAgentSettings settings;
     NavigationCrowd::PathState path = NavigationCrowd::PathState::None;
     float remaining = 0;
+    bool remaining_known = true;  // false: far from the end, ask the crowd
     // Each complaint is logged once until things change.
     bool failed_here = false;   // no mesh near failed_at
     Vec3 failed_at;
@@ -66,6 +67,8 @@ class NavigationAgent : public Component {
 
   CrowdAgentSettings crowd_settings() const;
   NavigationCrowd* held_crowd() const;
+  // This agent's slot in crowd is still its own.
+  bool holds(const NavigationCrowd& crowd) const;
   bool join(NavigationSurface& surface, NavigationCrowd& crowd);
   void leave();
   // Called by the system: before the crowd update, and after it for the slot held.

@@ -216,6 +216,12 @@ NavigationCrowd::PathState NavigationCrowd::path_state(int index) const {
   }
 }
 
+float NavigationCrowd::straight_distance(int index) const {
+  if (path_state(index) != PathState::Valid) return 0;
+  const dtCrowdAgent* ag = crowd_->getAgent(index);
+  return distance(get(ag->npos), get(ag->corridor.getTarget()));
+}
+
 float NavigationCrowd::remaining_distance(int index) const {
   if (path_state(index) != PathState::Valid) return 0;
   const dtCrowdAgent* ag = crowd_->getAgent(index);

@@ -77,6 +77,9 @@ class NavigationCrowd {
   PathState path_state(int index) const;
   // Along the path to the (reachable end of the) target; 0 without a path.
   float remaining_distance(int index) const;
+  // Straight from the agent to that end: never more than remaining_distance,
+  // and a fraction of its cost. 0 without a path.
+  float straight_distance(int index) const;
 
  private:
   bool live(int index) const;
