@@ -20,6 +20,12 @@ constexpr Vec3 kSnapExtents{3, 3, 3};
 constexpr float kArriveSlack = 0.05f;
 // Destination changes smaller than this are not passed on.
 constexpr float kDestinationEpsilon = 1e-3f;
+// A goal that moves every frame (a point beside the running squad) is handed
+// to the crowd again once it has moved this far, or a tenth of the agent's
+// distance to it when that is less: moving the crowd's target costs a walk
+// over the mesh, and a few frames' lag far from the goal changes no course.
+constexpr float kTargetMoveRange = 0.25f;
+constexpr float kTargetMoveShare = 0.1f;
 // The transform moved by someone else by more than this: take it as a warp.
 constexpr float kMovedEpsilon = 0.01f;
 constexpr float kMinTurnSpeed = 0.1f;
@@ -136,6 +142,15 @@ bool NavigationAgent::holds(const NavigationCrowd& crowd) const {
   return link_->index >= 0 && crowd.serial() == link_->serial && crowd.owner(link_->index) == ref().handle();
 }
 
+bool NavigationAgent::goal_moved() const {
+  const float moved = distance(destination_, link_->requested_at);
+  if (moved <= kDestinationEpsilon) return false;
+  if (moved > kTargetMoveRange) return true;
+  // Closer in, the goal is followed more finely: never off by more than a
+  // tenth of the way still to go.
+  return moved > kTargetMoveShare * distance(link_->written, destination_);
+}
+
 void NavigationAgent::sync(NavigationSurface& surface, NavigationCrowd& crowd) {
   if (!holds(crowd)) {
     if (link_->index >= 0) link_.value = Link{};  // the crowd went away under us
@@ -154,8 +169,7 @@ void NavigationAgent::sync(NavigationSurface& surface, NavigationCrowd& crowd) {
     link_->limited = false;
   }
 
-  if (has_destination_ &&
-      (!link_->requested || distance(destination_, link_->requested_at) > kDestinationEpsilon)) {
+  if (has_destination_ && (!link_->requested || goal_moved())) {
     link_->requested = true;
     link_->requested_at = destination_;
     link_->arrived = false;

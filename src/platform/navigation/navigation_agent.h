@@ -69,6 +69,8 @@ class NavigationAgent : public Component {
   NavigationCrowd* held_crowd() const;
   // This agent's slot in crowd is still its own.
   bool holds(const NavigationCrowd& crowd) const;
+  // The destination moved far enough from the one handed on to hand it on again.
+  bool goal_moved() const;
   bool join(NavigationSurface& surface, NavigationCrowd& crowd);
   void leave();
   // Called by the system: before the crowd update, and after it for the slot held.

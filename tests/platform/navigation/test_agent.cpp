@@ -83,6 +83,33 @@ TEST_F(AgentTest, FollowsADestinationSetEveryFrame) {
   EXPECT_EQ(logged("not within"), 0);
 }
 
+// The crowd's target is moved only every few frames while the agent is far
+// from the goal; once caught up, an agent must keep pace with a goal that
+// never stops, trailing it (the crowd slows down near its target) by a
+// steady gap of less than a third of a second of the goal's run.
+TEST_F(AgentTest, KeepsPaceWithAGoalThatNeverStops) {
+  for (float goal_speed : {2.0f, 4.0f}) {
+    SCOPED_TRACE(goal_speed);
+    add_floor(10, 200);
+    build();
+    NavigationAgent* agent = add_agent({-3, 0, -60});
+    agent->speed = 6;
+    Vec3 target{2, 0, -50};
+    float closest = 1e9f, farthest = 0;
+    for (int i = 0; i < 60 * 12; ++i) {
+      target.z += goal_speed * kFrame;
+      agent->set_destination(target);
+      step();
+      if (i < 60 * 8) continue;
+      closest = std::min(closest, flat(pos(agent), target));
+      farthest = std::max(farthest, flat(pos(agent), target));
+    }
+    EXPECT_LT(farthest, goal_speed / 3);
+    EXPECT_LT(farthest - closest, 0.05f) << "the gap holds";
+    agent->game_object().set_active(false);
+  }
+}
+
 // Enemies run as a pack at one moving point; without avoidance sampling
 // separation alone must still keep their bodies from merging.
 TEST_F(AgentTest, APackKeepsApartWithOrWithoutAvoidance) {
