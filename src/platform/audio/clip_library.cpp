@@ -84,7 +84,13 @@ std::shared_ptr<AudioClip> ClipLibrary::clip(std::string_view name) {
     return nullptr;
   }
   if (!e->same_as.empty()) e = find(e->same_as);
-  if (!e->clip) e->clip = e->make(std::string(e->name));
+  // A scene's check asks for its clips before the scene's preload: the
+  // cache is read at the first clip not yet made.
+  if (!e->clip && !cache_path_.empty() && !cache_read_) read_cache();
+  if (!e->clip) {
+    e->clip = e->make(std::string(e->name));
+    cache_wanted_ = cache_wanted_ || !cache_path_.empty();
+  }
   return e->clip;
 }
 
@@ -99,38 +105,41 @@ void ClipLibrary::use_cache_file(std::string path) {
   if (path == cache_path_) return;
   cache_path_ = std::move(path);
   cache_read_ = false;
+  cache_wanted_ = false;
 }
 
 std::string ClipLibrary::cache_key() {
   return "synth " + std::to_string(synth::kVersion) + ", built " + synth::build_stamp();
 }
 
-void ClipLibrary::preload() {
-  bool write = false;
-  if (!cache_path_.empty() && !cache_read_) {
-    cache_read_ = true;
-    std::vector<std::shared_ptr<AudioClip>> cached;
-    std::string why;
-    switch (read_clip_cache(cache_path_, cache_key(), cached, why)) {
-      case ClipCacheRead::Ok:
-        break;
-      case ClipCacheRead::Damaged:
-        log_warning("Sound clip cache " + cache_path_ + " is damaged (" + why + "); the clips are made again");
-        [[fallthrough]];
-      case ClipCacheRead::Missing:
-      case ClipCacheRead::Stale:
-        write = true;
-        break;
-    }
-    for (auto& c : cached)
-      if (Entry* e = find(c->name); e && e->same_as.empty() && e->make && !e->clip) e->clip = std::move(c);
+void ClipLibrary::read_cache() {
+  cache_read_ = true;
+  std::vector<std::shared_ptr<AudioClip>> cached;
+  std::string why;
+  switch (read_clip_cache(cache_path_, cache_key(), cached, why)) {
+    case ClipCacheRead::Ok:
+      break;
+    case ClipCacheRead::Damaged:
+      log_warning("Sound clip cache " + cache_path_ + " is damaged (" + why + "); the clips are made again");
+      [[fallthrough]];
+    case ClipCacheRead::Missing:
+    case ClipCacheRead::Stale:
+      cache_wanted_ = true;
+      break;
   }
+  for (auto& c : cached)
+    if (Entry* e = find(c->name); e && e->same_as.empty() && e->make && !e->clip) e->clip = std::move(c);
+}
+
+void ClipLibrary::preload() {
+  if (!cache_path_.empty() && !cache_read_) read_cache();
   for (Entry& e : entries_)
     if (e.same_as.empty() && !e.clip) {
       e.clip = e.make(std::string(e.name));
-      write = write || !cache_path_.empty();  // a clip the file lacked
+      cache_wanted_ = cache_wanted_ || !cache_path_.empty();  // a clip the file lacked
     }
-  if (!write) return;
+  if (!cache_wanted_ || cache_path_.empty()) return;
+  cache_wanted_ = false;
   std::vector<std::shared_ptr<AudioClip>> clips;
   for (const Entry& e : entries_)
     if (e.same_as.empty()) clips.push_back(e.clip);

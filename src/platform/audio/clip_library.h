@@ -26,7 +26,8 @@ class ClipLibrary {
   std::vector<std::string_view> names() const;
   // Makes every clip now (at scene build), so nothing is synthesized mid-level:
   // from the cache file when one is set and holds this build's clips, else by
-  // synthesis, after which the cache file is written.
+  // synthesis, after which the cache file is written. A clip asked for
+  // earlier comes from the cache file too.
   void preload();
   // The file preload reads and writes; empty: none.
   void use_cache_file(std::string path);
@@ -41,10 +42,12 @@ class ClipLibrary {
     std::shared_ptr<AudioClip> clip;
   };
   Entry* find(std::string_view name);
+  void read_cache();
 
   std::vector<Entry> entries_;
   std::string cache_path_;
-  bool cache_read_ = false;  // tried this cache file already
+  bool cache_read_ = false;    // tried this cache file already
+  bool cache_wanted_ = false;  // it lacks clips made since: preload writes it
 };
 
 }  // namespace platform

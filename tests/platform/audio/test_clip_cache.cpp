@@ -88,6 +88,8 @@ TEST_F(ClipCacheTest, ClipsComeFromTheFileWhenItsKeyMatches) {
 
   ClipLibrary lib;
   lib.use_cache_file(file);
+  // A scene's check asks for its clips before the scene's preload.
+  EXPECT_EQ(lib.clip("Click")->samples, odd->samples);
   lib.preload();
   EXPECT_EQ(lib.clip("Click")->samples, odd->samples);
   // Clips the file lacked are made, and the file is written again with all of them.
