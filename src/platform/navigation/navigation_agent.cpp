@@ -202,19 +202,19 @@ void NavigationAgent::sync(NavigationSurface& surface, NavigationCrowd& crowd) {
 }
 
 void NavigationAgent::follow(NavigationCrowd& crowd, int index) {
-  Vec3 pos = crowd.position(index);
-  transform().set_position(pos);
-  link_->written = pos;
-  Vec3 v = crowd.velocity(index);
+  const NavigationCrowd::Readout r = crowd.read(index);
+  transform().set_position(r.position);
+  link_->written = r.position;
+  const Vec3 v = r.velocity;
   if (update_rotation && v.x * v.x + v.z * v.z > kMinTurnSpeed * kMinTurnSpeed)
     transform().set_rotation(Quat::look_rotation(Vec3{v.x, 0, v.z}));
 
   if (link_->arrived) return;
-  link_->path = crowd.path_state(index);
+  link_->path = r.path;
   link_->remaining_known = true;
   if (link_->path != NavigationCrowd::PathState::Valid) return;
   // Far from the end the exact length waits until someone asks for it.
-  if (crowd.straight_distance(index) > stopping_distance + kArriveSlack + kBoundSlack) {
+  if (r.straight > stopping_distance + kArriveSlack + kBoundSlack) {
     link_->remaining_known = false;
     return;
   }

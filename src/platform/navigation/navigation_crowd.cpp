@@ -200,9 +200,10 @@ Vec3 NavigationCrowd::velocity(int index) const {
   return live(index) ? get(crowd_->getAgent(index)->vel) : Vec3{};
 }
 
-NavigationCrowd::PathState NavigationCrowd::path_state(int index) const {
-  if (!live(index)) return PathState::None;
-  switch (crowd_->getAgent(index)->targetState) {
+namespace {
+NavigationCrowd::PathState path_of(const dtCrowdAgent& ag) {
+  using PathState = NavigationCrowd::PathState;
+  switch (ag.targetState) {
     case DT_CROWDAGENT_TARGET_VALID:
       return PathState::Valid;
     case DT_CROWDAGENT_TARGET_FAILED:
@@ -214,6 +215,22 @@ NavigationCrowd::PathState NavigationCrowd::path_state(int index) const {
     default:
       return PathState::None;
   }
+}
+}  // namespace
+
+NavigationCrowd::PathState NavigationCrowd::path_state(int index) const {
+  return live(index) ? path_of(*crowd_->getAgent(index)) : PathState::None;
+}
+
+NavigationCrowd::Readout NavigationCrowd::read(int index) const {
+  Readout r;
+  if (!live(index)) return r;
+  const dtCrowdAgent* ag = crowd_->getAgent(index);
+  r.position = get(ag->npos);
+  r.velocity = get(ag->vel);
+  r.path = path_of(*ag);
+  if (r.path == PathState::Valid) r.straight = distance(r.position, get(ag->corridor.getTarget()));
+  return r;
 }
 
 float NavigationCrowd::straight_distance(int index) const {

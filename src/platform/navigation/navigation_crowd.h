@@ -80,6 +80,13 @@ class NavigationCrowd {
   // Straight from the agent to that end: never more than remaining_distance,
   // and a fraction of its cost. 0 without a path.
   float straight_distance(int index) const;
+  // All of the above but the remaining distance, in one look at the slot.
+  struct Readout {
+    Vec3 position, velocity;
+    PathState path = PathState::None;
+    float straight = 0;
+  };
+  Readout read(int index) const;
 
  private:
   bool live(int index) const;
