@@ -6,6 +6,7 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -233,8 +234,10 @@ struct PeerSide {
   }
 };
 
-// One iteration is a round: kRoundFrames frames of ours, then as many of the
-// peer's, each side on its own clock. The counters are per frame.
+// One iteration is a round: kRoundFrames frames of each side, the same
+// frames of the goal's run, each side on its own clock. The counters are per frame, medians
+// over the rounds, so a round that another process cut into (the machine is
+// shared) does not tip the ratio.
 void BM_CrowdPeer(benchmark::State& state) {
   const PeerCase& c = kPeerCases[state.range(0)];
   state.SetLabel(c.name);
@@ -253,31 +256,44 @@ void BM_CrowdPeer(benchmark::State& state) {
     advance();
   }
   using clock = std::chrono::steady_clock;
-  double ours_s = 0, peer_s = 0;
+  std::vector<double> ours_s, peer_s, ratios;
   long frames = 0;
+  bool ours_first = true;
   for (auto _ : state) {
     const Vec3 round_goal = goal;
-    auto t0 = clock::now();
-    for (int i = 0; i < kRoundFrames; ++i) {
-      ours.frame(c, goal);
-      advance();
+    auto run = [&](auto& side) {
+      goal = round_goal;
+      auto t0 = clock::now();
+      for (int i = 0; i < kRoundFrames; ++i) {
+        side.frame(c, goal);
+        advance();
+      }
+      return std::chrono::duration<double>(clock::now() - t0).count();
+    };
+    // Each side goes first every other round: the second finds the caches
+    // full of the first's data.
+    double a, b;
+    if (ours_first) {
+      a = run(ours);
+      b = run(peer);
+    } else {
+      b = run(peer);
+      a = run(ours);
     }
-    auto t1 = clock::now();
-    goal = round_goal;
-    for (int i = 0; i < kRoundFrames; ++i) {
-      peer.frame(c, goal);
-      advance();
-    }
-    auto t2 = clock::now();
-    const double a = std::chrono::duration<double>(t1 - t0).count();
-    ours_s += a;
-    peer_s += std::chrono::duration<double>(t2 - t1).count();
+    ours_first = !ours_first;
+    ours_s.push_back(a);
+    peer_s.push_back(b);
+    ratios.push_back(a / b);
     state.SetIterationTime(a);
     frames += kRoundFrames;
   }
-  state.counters["ours_us"] = ours_s / static_cast<double>(frames) * 1e6;
-  state.counters["peer_us"] = peer_s / static_cast<double>(frames) * 1e6;
-  state.counters["ratio"] = ours_s / peer_s;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["ours_us"] = median(ours_s) / kRoundFrames * 1e6;
+  state.counters["peer_us"] = median(peer_s) / kRoundFrames * 1e6;
+  state.counters["ratio"] = median(ratios);
   state.counters["respawns"] = static_cast<double>(ours.respawns) / static_cast<double>(frames);
   state.counters["peer_respawns"] = static_cast<double>(peer.respawns) / static_cast<double>(frames);
 }
