@@ -169,7 +169,9 @@ void NavigationAgent::sync(NavigationSurface& surface, NavigationCrowd& crowd) {
     link_->limited = false;
   }
 
+  bool handed_on = false;
   if (has_destination_ && (!link_->requested || goal_moved())) {
+    handed_on = true;
     link_->requested = true;
     link_->requested_at = destination_;
     link_->arrived = false;
@@ -185,11 +187,16 @@ void NavigationAgent::sync(NavigationSurface& surface, NavigationCrowd& crowd) {
   }
 
   // Brake so the agent comes to rest at the stopping distance rather than past it.
-  if (!link_->arrived && crowd.path_state(index) == NavigationCrowd::PathState::Valid && acceleration > 0) {
+  if (link_->arrived || !(acceleration > 0)) return;
+  // Unless a goal was handed on just now, the crowd's agent is as the last
+  // frame left it.
+  const bool as_left = link_->seen && !handed_on;
+  if ((as_left ? link_->path : crowd.path_state(index)) == NavigationCrowd::PathState::Valid) {
     const float braking = speed * speed / (2 * acceleration);
     // The path is never shorter than the straight line: far from the end,
     // an agent running at full speed need not walk its corners to know.
-    if (!link_->limited && crowd.straight_distance(index) - stopping_distance > braking + kBoundSlack) return;
+    const float straight = as_left ? link_->straight : crowd.straight_distance(index);
+    if (!link_->limited && straight - stopping_distance > braking + kBoundSlack) return;
     float left = crowd.remaining_distance(index) - stopping_distance;
     if (left < braking) {
       crowd.set_speed_limit(index, std::sqrt(2 * acceleration * std::max(left, 0.0f)));
@@ -211,6 +218,8 @@ void NavigationAgent::follow(NavigationCrowd& crowd, int index) {
 
   if (link_->arrived) return;
   link_->path = r.path;
+  link_->straight = r.straight;
+  link_->seen = true;
   link_->remaining_known = true;
   if (link_->path != NavigationCrowd::PathState::Valid) return;
   // Far from the end the exact length waits until someone asks for it.

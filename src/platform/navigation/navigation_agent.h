@@ -58,6 +58,8 @@ class NavigationAgent : public Component {
     NavigationCrowd::PathState path = NavigationCrowd::PathState::None;
     float remaining = 0;
     bool remaining_known = true;  // false: far from the end, ask the crowd
+    float straight = 0;           // to the path's end, after the last crowd update
+    bool seen = false;            // path and straight are from the last update
     // Each complaint is logged once until things change.
     bool failed_here = false;   // no mesh near failed_at
     Vec3 failed_at;
