@@ -23,7 +23,7 @@ constexpr float kDestinationEpsilon = 1e-3f;
 // A goal that moves every frame (a point beside the running squad) is handed
 // to the crowd again once it has moved this far, or a tenth of the agent's
 // distance to it when that is less: moving the crowd's target costs a walk
-// over the mesh, and a few frames' lag far from the goal changes no course.
+// over the mesh, and a few frames' lag bends a far agent's course very little.
 constexpr float kTargetMoveRange = 0.25f;
 constexpr float kTargetMoveShare = 0.1f;
 // The transform moved by someone else by more than this: take it as a warp.
