@@ -54,7 +54,7 @@ void custom_banner_timer::on_btn_banner() {
     Called = true;
     platform::log_info("CallingDisabling   1");
     stop_rotation();
-    rand = world().random().range(1, kHouseSlots);
+    rand = world().ads_random().range(1, kHouseSlots);
     if (is_active_and_enabled()) rotation_ = start_routine(assign_random_game());
     return;
   }
@@ -89,7 +89,7 @@ platform::Routine custom_banner_timer::assign_random_game() {
     if (platform::GameObject* strip = banner_obj.get()) {
       strip->set_active(true);
       // Every game being this one ends the draw with nothing new to show.
-      const int drawn = draw_other_game(world().random(), 1, kHouseSlots, games_links, own);
+      const int drawn = draw_other_game(world().ads_random(), 1, kHouseSlots, games_links, own);
       if (drawn > 0) {
         rand = drawn;
         if (const auto& picture = game_images[static_cast<size_t>(rand)]) {

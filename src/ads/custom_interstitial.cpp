@@ -61,7 +61,7 @@ void Custom_Interstitial::Show_Custom_Interstitial() {
   custom_ins_started = true;
   Hide_Banner();
   // A site whose pictures are all of this game ends the draw with nothing new.
-  const int a = draw_other_game(world().random(), 1, kSlots, links, own_store_page());
+  const int a = draw_other_game(world().ads_random(), 1, kSlots, links, own_store_page());
   if (a > 0 && static_cast<size_t>(a) < inst_images.size() && inst_images[a] && !links[a].empty()) {
     if (platform::RawImage* bg = inst_bg.get()) bg->texture = inst_images[a];
     SelectedLink = links[a];

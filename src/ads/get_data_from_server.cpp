@@ -136,7 +136,7 @@ void Get_Data_From_Server::cut_icons(const std::shared_ptr<platform::Texture>& a
 platform::Routine Get_Data_From_Server::DownloadInstImage() {
   int r = 0;
   do {
-    r = world().random().range(1, 6);
+    r = world().ads_random().range(1, 6);
   } while (r == PreRandVal);
   PreRandVal = r;
   platform::WebRequests* w = web();
@@ -160,7 +160,7 @@ platform::Routine Get_Data_From_Server::DownloadInstImage() {
 
 std::string Get_Data_From_Server::get_me_random_inst_link() {
   if (!LinksGot) return {};
-  return top_new_games_links[static_cast<size_t>(world().random().range(1, 6))];
+  return top_new_games_links[static_cast<size_t>(world().ads_random().range(1, 6))];
 }
 
 void Get_Data_From_Server::reflect(platform::Fields& f) {

@@ -29,7 +29,7 @@ void native_icon_ad::start() { server_script = Get_Data_From_Server::find(); }
 platform::Routine native_icon_ad::assign_random_game() {
   const std::string own = own_store_page();
   for (;;) {
-    rand = world().random().range(1, kHouseSlots);
+    rand = world().ads_random().range(1, kHouseSlots);
     // A slot without a picture stops the icon until the next activation.
     if (!game_images[static_cast<size_t>(rand)]) co_return;
     if (platform::Image* i = icon.get()) {

@@ -29,7 +29,13 @@ std::string reward_button_due(const std::string& placement) {
   auto* network = ads ? ads->get_component<OstrelAds>() : nullptr;
   if (!manager || !network || placement != network->RewardVideoString) return {};
   GameObject* button = manager->DoubleCoinsButtonObj.get();
-  return button && button->get_component<reward_video_interface>() ? button->name() : std::string();
+  auto* reward = button ? button->get_component<reward_video_interface>() : nullptr;
+  if (!reward) return {};
+  if (!reward->IsUnlockCarsOrWeapons || !services().prefs) return button->name();
+  // A weapon's videos: which one of how many this is.
+  const int watched = services().prefs->get_int(reward->video_count_key(), 0) + 1;
+  return button->name() + " (weapon " + std::to_string(reward->num) + ", video " + std::to_string(watched) + "/" +
+         std::to_string(reward->HowManyAds) + ")";
 }
 
 // A refused address may hold anything: control bytes are shown escaped.

@@ -291,10 +291,20 @@ void AutoplayBot::act_level(World& world, const LevelWatch& watch) {
       finger_down_ = false;
       return;
     }
-    // Pause, settings, back, resume: each tap waits out the bot's cooldown.
-    static constexpr const char* kVisit[] = {"PauseButton", "SettingsButton", "SettingsBackButton", "ResumeButton"};
+    // Pause, settings, back, the store (a first level's coins are short of its
+    // first item: the coin panel, OK), back, resume: each tap waits out the
+    // bot's cooldown.
+    static constexpr const char* kVisit[] = {"PauseButton", "SettingsButton", "SettingsBackButton", "StoreButton",
+                                             "BuyButton",   "OkButton",       "BackButton",         "ResumeButton"};
     constexpr int kSteps = static_cast<int>(std::size(kVisit));
-    if (!tap_button(world, kVisit[pause_visit_step_]) || ++pause_visit_step_ == kSteps) pause_visit_step_ = -1;
+    // The coin panel's OK only when the coins were short; any other button
+    // missing ends the visit.
+    constexpr int kCoinPanelOk = 5;
+    const bool tapped = tap_button(world, kVisit[pause_visit_step_]);
+    if (!tapped && pause_visit_step_ != kCoinPanelOk)
+      pause_visit_step_ = -1;
+    else if (++pause_visit_step_ == kSteps)
+      pause_visit_step_ = -1;
     return;
   }
   if (pause_visit_step_ < 0 && consumable_step_ >= 0 && world.time().time >= consumable_at_) {

@@ -97,6 +97,7 @@ class AutoplayBot {
   int errand_scene_ = -1;
   bool language_switched_ = false;
   bool tried_short_ = false;
+  bool video_unlock_tried_ = false;
   // The air strike and medical kit of every third level.
   int consumable_step_ = -1;
   double consumable_at_ = 0;

@@ -4,8 +4,10 @@
 // and taps that level, dragging the row when the button is out of view.
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "app/autoplay_bot.h"
+#include "ads/ad_manager.h"
 #include "menus/level_unlocked_handler.h"
 #include "menus/main_menu_1.h"
 #include "menus/economy_catalogue.h"
@@ -13,6 +15,7 @@
 #include "menus/mission_sel_locking.h"
 #include "platform/services/preference_store.h"
 #include "platform/services/services.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_element.h"
 #include "platform/ui/scroll_view.h"
 
@@ -33,6 +36,13 @@ constexpr const char* kChapterButtons[] = {"Chapter1Button", "Chapter2Button", "
 constexpr const char* kStats[] = {"damage", "clipsize", "zoom", "stability"};
 // An errand step not on screen is tried again this many times, then the errand is dropped.
 constexpr int kErrandPatience = 5;
+// A reward button hides while its video plays and comes back once the next
+// one has loaded: this many frames of waiting for it, then the errand is dropped.
+constexpr int kVideoPatience = 60 * 40;
+// An errand step with this prefix is a reward button, tapped only while offered.
+constexpr std::string_view kVideoStep = "video:";
+// The videos that unlock a weapon (the cards' reward buttons ask for this many).
+constexpr int kWeaponVideos = 3;
 
 int stored(const char* key, int def) { return services().prefs ? services().prefs->get_int(key, def) : def; }
 int stored(const std::string& key, int def) { return stored(key.c_str(), def); }
@@ -53,21 +63,41 @@ void to_weapon_card(std::vector<std::string>& steps, const WeaponCard& w) {
   steps.push_back(arsenal + "Pages/" + page + "/Tile" + std::to_string(w.number));
 }
 
-}  // namespace
-
-bool AutoplayBot::tap_path(World& world, const std::string& path) {
+GameObject* at_path(World& world, std::string_view path) {
   const size_t slash = path.find('/');
   std::vector<GameObject*> roots;
   world.roots(roots);
   for (GameObject* r : roots)
-    if (r->name() == std::string_view(path).substr(0, slash))
-      return tap_object(world, slash == std::string::npos ? r : r->find_child(path.substr(slash + 1)));
-  return false;
+    if (r->name() == path.substr(0, slash))
+      return slash == std::string_view::npos ? r : r->find_child(std::string(path.substr(slash + 1)));
+  return nullptr;
+}
+
+// A reward button on offer: shown, with its picture on.
+bool offered(GameObject* o) {
+  if (!o || !o->active_in_hierarchy()) return false;
+  auto* im = o->get_component<Image>();
+  return im && im->enabled();
+}
+
+bool rewarded_video_ready(World& world) {
+  GameObject* ads = world.find_with_tag("ads_obj");
+  auto* manager = ads ? ads->get_component<AdManager>() : nullptr;
+  return manager && manager->IsRewardedVideiLoaded_NotEnoughCoins();
+}
+
+}  // namespace
+
+bool AutoplayBot::tap_path(World& world, const std::string& path) {
+  if (path.starts_with(kVideoStep)) {
+    GameObject* button = at_path(world, std::string_view(path).substr(kVideoStep.size()));
+    return offered(button) && tap_object(world, button);
+  }
+  return tap_object(world, at_path(world, path));
 }
 
 // Chosen once a visit, from the level reached and the coins at hand.
 void AutoplayBot::plan_errands(World& world) {
-  (void)world;
   errand_.clear();
   errand_step_ = 0;
   errand_misses_ = 0;
@@ -113,6 +143,19 @@ void AutoplayBot::plan_errands(World& world) {
       // Bought and equipped at once: on to the levels from the weapon screen.
       errand_.push_back("Canvas/WeaponSelection/PlayButton");
     }
+    return;
+  }
+  // Once a weapon is bought, the next one is won by videos, once a save, on
+  // a visit that finds a video ready.
+  if (bought_before && wanted && !video_unlock_tried_ && level >= 4 && rewarded_video_ready(world)) {
+    video_unlock_tried_ = true;
+    const std::string key = std::to_string(wanted->number) + "VideoAds";
+    const int watched = stored(key, 0);
+    to_weapon_card(errand_, *wanted);
+    for (int i = watched; i < kWeaponVideos; ++i)
+      errand_.push_back(std::string(kVideoStep) + card + std::to_string(wanted->number) + "/Locked/VideoButton");
+    errand_.push_back("Canvas/WeaponRewardPanel/Card/OkButton");
+    errand_.push_back("Canvas/WeaponSelection/PlayButton");
     return;
   }
   if (level < 5 || level % 2 == 0) return;
@@ -166,7 +209,7 @@ void AutoplayBot::act_menu(World& world, const LevelWatch&) {
     if (tap_path(world, errand_[errand_step_])) {
       ++errand_step_;
       errand_misses_ = 0;
-    } else if (++errand_misses_ > kErrandPatience) {
+    } else if (++errand_misses_ > (errand_[errand_step_].starts_with(kVideoStep) ? kVideoPatience : kErrandPatience)) {
       errand_.clear();  // something is not where it should be: on with the game
     }
     return;

@@ -87,12 +87,17 @@ void LevelWatch::observe_level_panels(World& world, double now, std::vector<Leve
   // On the in-game panel, so only found once the level has started.
   auto* gui = world.find_object_of_type<InGameGUI>();
   if (!gui) return;
-  const Ref<GameObject>* panels[kLevelPanels] = {&gui->pause_panel, &gui->setting_menu_panel, &gui->exit_panel};
-  static constexpr const char* kLabels[kLevelPanels] = {"pause", "settings", "quit question"};
-  // The pause panel coming back from settings or the quit question was not opened.
-  const bool returning = level_panel_up_[1] || level_panel_up_[2];
+  // The store and its coin panel sit beside the others on the level's canvas.
+  GameObject* canvas = gui->game_object().parent();
+  const GameObject* panels[kLevelPanels] = {gui->pause_panel.get(), gui->setting_menu_panel.get(),
+                                            gui->exit_panel.get(), canvas ? canvas->find_child("StorePanel") : nullptr,
+                                            canvas ? canvas->find_child("CoinPanel") : nullptr};
+  static constexpr const char* kLabels[kLevelPanels] = {"pause", "settings", "quit question", "store", "coins"};
+  // The pause panel coming back from another panel was not opened.
+  bool returning = false;
+  for (int i = 1; i < kLevelPanels; ++i) returning |= level_panel_up_[i];
   for (int i = 0; i < kLevelPanels; ++i) {
-    const GameObject* p = panels[i]->get();
+    const GameObject* p = panels[i];
     const bool up = p && p->active_in_hierarchy();
     if (up && !level_panel_up_[i] && !(i == 0 && returning))
       out.push_back({LevelEvent::PanelOpened, now, 0, 0, 0, kLabels[i], {}});
@@ -108,7 +113,7 @@ constexpr int kWeapons = 7;
 // A purchase is one batch: the balance falls in the frame the item arrives,
 // so a change that comes with paid coins is a purchase, and one without is
 // the game's own bookkeeping (first values, defaults, rewards). In a level
-// only the spending of consumables is followed.
+// only consumables are followed: bought in its store, or spent.
 void LevelWatch::observe_economy(World& world, std::vector<LevelEvent>& out) {
   const PreferenceStore* prefs = services().prefs;
   if (!prefs) return;
@@ -136,7 +141,10 @@ void LevelWatch::observe_economy(World& world, std::vector<LevelEvent>& out) {
     const char* items = t.what == Tracked::Medic ? "medical kits" : "air strikes";
     switch (t.what) {
       case Tracked::Owned:
-        if (v == 1 && paid > 0) out.push_back({LevelEvent::WeaponBought, now, 0, t.weapon, coins, {}, {}, paid});
+        if (v == 1 && paid > 0)
+          out.push_back({LevelEvent::WeaponBought, now, 0, t.weapon, coins, {}, {}, paid});
+        else if (v == 1 && was == 0)
+          out.push_back({LevelEvent::WeaponUnlocked, now, 0, t.weapon});
         break;
       case Tracked::Equipped:
         if (was >= 0) out.push_back({LevelEvent::WeaponEquipped, now, 0, v});
@@ -147,7 +155,7 @@ void LevelWatch::observe_economy(World& world, std::vector<LevelEvent>& out) {
         break;
       case Tracked::Medic:
       case Tracked::AirStrike:
-        if (in_menu && v > was && paid > 0)
+        if (v > was && paid > 0)
           out.push_back({LevelEvent::ItemsBought, now, 0, v, coins, items, {}, paid, v - std::max(was, 0)});
         else if (!in_menu && was >= 0 && v < was)
           out.push_back({LevelEvent::ItemUsed, now, 0, v, 0, t.what == Tracked::Medic ? "medical kit" : "air strike"});

@@ -14,7 +14,7 @@ namespace app {
 struct LevelEvent {
   enum Kind {
     Started, Weapon, Gate, Kill, Won, Lost, SceneChanged, Consent, PanelOpened, Quit,
-    WeaponBought, WeaponEquipped, Upgraded, ItemsBought, ItemUsed, LanguageChanged,
+    WeaponBought, WeaponUnlocked, WeaponEquipped, Upgraded, ItemsBought, ItemUsed, LanguageChanged,
     // From the ads (AdWatch): name is the placement or the analytics event.
     AdShown, AdSkipped, AdCompleted, AdFailed, RewardPaid, Analytics,
     // House interstitials (name: the store page shown; closed: from says why if not by the player) and
@@ -56,7 +56,7 @@ class LevelWatch {
   // Purchases, equipping and spending, seen as changes of the saved values.
   void observe_economy(platform::World& world, std::vector<LevelEvent>& out);
   void observe_language(double now, std::vector<LevelEvent>& out);
-  // The level's panels the player opens: pause, settings, the quit question.
+  // The level's panels the player opens: pause, settings, the quit question, the store and its coin panel.
   void observe_level_panels(platform::World& world, double now, std::vector<LevelEvent>& out);
   int scene_id_ = -1;
   std::string scene_name_;
@@ -91,7 +91,7 @@ class LevelWatch {
   bool economy_seen_ = false;  // the values of this scene have been read once
   std::string language_;
   bool language_seen_ = false;
-  static constexpr int kLevelPanels = 3;
+  static constexpr int kLevelPanels = 5;
   bool level_panel_up_[kLevelPanels] = {};
 };
 

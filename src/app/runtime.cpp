@@ -137,6 +137,7 @@ bool Runtime::start(std::string& error) {
 
   world_ = std::make_unique<platform::World>();
   world_->random().set_seed(options_.seed);
+  world_->ads_random().set_seed(options_.seed ^ 0xad5ad5ad5ad5ULL);
   world_->system<platform::AdNetworkDriver>();  // delivers ad outcomes at the start of each frame
   return true;
 }

@@ -23,6 +23,8 @@ std::string format_event(const LevelEvent& e) {
     case LevelEvent::WeaponBought:
       return s + "weapon " + std::to_string(e.value) + " bought for " + std::to_string(e.price) + " coins, balance " +
              std::to_string(e.extra);
+    case LevelEvent::WeaponUnlocked:
+      return s + "weapon " + std::to_string(e.value) + " unlocked by rewarded videos";
     case LevelEvent::WeaponEquipped: return s + "weapon " + std::to_string(e.value) + " equipped";
     case LevelEvent::Upgraded:
       return s + "weapon " + std::to_string(e.value) + " " + e.name + " upgraded to step " + std::to_string(e.count) +

@@ -149,7 +149,8 @@ void InGameGUI::home_btn_pressed() {
 
 void InGameGUI::next_button_pressed() {
   world().set_time_scale(1);
-  level_no = level_no + 1;
+  // A hand-edited save can hold the largest level number: it stays there.
+  level_no = saturating_add(level_no, 1);
   GameManager::level_no = level_no;
   GameManager1::make_weapon_selection = false;
   leave_level("start_loading", "main_menu");

@@ -121,7 +121,7 @@ void reward_video_interface::double_coins_pressed() {
 void reward_video_interface::grant_free_coins() {
   set_panel(panel_to_enable_for_reward, true);
   const int amount =
-      random_coins_or_not ? world().random().range(random_range_start, random_range_end) : how_much_coins_to_give;
+      random_coins_or_not ? world().ads_random().range(random_range_start, random_range_end) : how_much_coins_to_give;
   if (platform::Text* label = coins_text.get()) label->text = std::to_string(amount);
   prefs().set_int("total_coins", saturating_add(prefs().get_int("total_coins", 0), amount));
 }

@@ -140,8 +140,10 @@ void store_selection::play_btn_pressed() {
   menu_sound(world(), "Click");
 }
 
+// In the level too: the pause or failure panel that opened the store is the
+// only way on from a stopped level, so back must bring it again.
 void store_selection::back_pressed() {
-  if (!is_game_play) set_shown(prev_panel, true);
+  set_shown(prev_panel, true);
   game_object().set_active(false);
   menu_sound(world(), "Click");
 }

@@ -39,7 +39,9 @@ void weapon_selection::on_enable() {
   show_total_coins();
   activate_weapon();
   set_game_data_values();
-  if (GameManager::level_no == 3 && prefs().get_int("timeOffer", 0) == 0) prefs().set_int("timeOffer", 1);
+  const bool offer = GameManager::level_no == 3 && prefs().get_int("timeOffer", 0) == 0;
+  if (offer) prefs().set_int("timeOffer", 1);
+  if (platform::GameObject* o = time_offer.get()) o->set_active(offer);
 }
 
 void weapon_selection::on_disable() { world().system<platform::PhysicsSystem>().set_gravity(orignal_gravity); }
@@ -171,6 +173,7 @@ void weapon_selection::reflect(platform::Fields& f) {
   f("current_weapon", current_weapon);
   f("ads_obj", ads_obj);
   f("orignal_gravity", orignal_gravity);
+  f("time_offer", time_offer);
 }
 
 void weapon_selection::bind(platform::Methods& m) {

@@ -19,6 +19,9 @@ class weapon_selection : public platform::Component {
   int current_weapon = 0;
   platform::Ref<platform::GameObject> ads_obj;
   platform::Vec3 orignal_gravity{};
+  // The one-time offer on screen: up for the visit that makes the offer
+  // ("timeOffer" 0 -> 1), down on every other.
+  platform::Ref<platform::GameObject> time_offer;
 
   void awake() override;
   void on_enable() override;

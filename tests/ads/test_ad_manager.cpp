@@ -6,6 +6,7 @@
 #include "ads/ad_types.h"
 #include "ads/ads_object.h"
 #include "hud/reward_video_interface.h"
+#include "platform/core/scene_file.h"
 #include "platform/core/statics.h"
 
 using namespace platform;
@@ -209,6 +210,32 @@ TEST(AdBanners, NetworkBannerOnlyWhenTheSceneAllowsIt) {
   w.manager->ShowBannerMainMenu(0);
   EXPECT_TRUE(w.network.calls().empty());
   EXPECT_EQ(house, 2);
+}
+
+// The ads object as shipped lets a panel's banner reach the network: the
+// first request loads the placement (the house banner fills in meanwhile),
+// the next one shows it at the bottom centre.
+TEST(AdBanners, TheShippedAdsObjectShowsNetworkBanners) {
+  AdsWorld w;
+  const nlohmann::json doc = {{"scene", "t"}, {"objects", {{{"prefab", "prefabs/ads_object.json"}}}}};
+  ASSERT_EQ(build_scene(w.world, doc, {"test", DROVENMARK_SOURCE_DIR "/assets/scenes"}), "");
+  w.frames(1);
+  GameObject* ads = w.world.find("AdsObject");
+  ASSERT_TRUE(ads);
+  auto* manager = ads->get_component<AdManager>();
+  ASSERT_TRUE(manager);
+  EXPECT_FALSE(manager->IsAdmobAvailable);
+  int house = 0;
+  ScopedConnection c = AdManager::On_Show_Custom_Banner.connect([&] { ++house; });
+  manager->ShowBannerMainMenu(0);
+  EXPECT_EQ(w.network.count("banner_load", "Banner_Android"), 1);
+  EXPECT_EQ(house, 1);
+  w.pump();
+  manager->ShowBannerMainMenu(0);
+  EXPECT_TRUE(AdManager::IsBannerOnScreen);
+  EXPECT_TRUE(w.network.banner_visible());
+  EXPECT_EQ(w.network.banner_position(), BannerAnchor::BottomCenter);
+  EXPECT_EQ(house, 1);
 }
 
 // The three events lose their subscribers with the World they belong to.

@@ -147,7 +147,7 @@ TEST(BannerHandler, HidingThePanelHidesTheNetworkBanner) {
 // game time, and not at all while the game stands still.
 TEST(HouseBanner, RotatesEverySixSecondsOfGameTime) {
   BannerScene s;
-  s.world.random().set_seed(7);
+  s.world.ads_random().set_seed(7);
   s.make_house();
   ASSERT_TRUE(s.strip->active_self());
   const std::string first = s.name->text;

@@ -228,7 +228,7 @@ TEST(HouseIcon, RotatesEveryTwoSecondsAndOpensTheGameOnScreen) {
   IconScene s;
   std::vector<std::string> ids(16, test::kPackage);  // half of the list is this game
   for (int i = 0; i < 16; i += 2) ids[i] = "com.house.g" + std::to_string(i + 1);
-  s.world.random().set_seed(3);
+  s.world.ads_random().set_seed(3);
   s.make(false, ids);
   int changes = 0, own_draws = 0;
   std::string last = s.name->text;

@@ -229,6 +229,22 @@ TEST(PromoClient, TwoPicturesInARowNeverHaveTheSameNumber) {
   EXPECT_TRUE(c.client->Selected_Inst_images[2] != nullptr);
 }
 
+// The promotion's draws come from the ads' own generator: however many
+// pictures and links it draws, level play draws the same numbers.
+TEST(PromoClient, ItsDrawsLeaveTheGamesGeneratorAlone) {
+  Client c;
+  c.world.random().set_seed(5);
+  c.make_ads();
+  c.frames(3);
+  for (int i = 0; i < 10; ++i) {
+    c.client->start_routine(c.client->DownloadInstImage());
+    c.client->get_me_random_inst_link();
+    c.frames(1);
+  }
+  Random same(5);
+  EXPECT_EQ(c.world.random().next_u64(), same.next_u64());
+}
+
 // A later scene's ServerCalling retries whatever is missing, on itself.
 TEST(ServerCallingRetry, AsksForWhatIsMissing) {
   Client c;

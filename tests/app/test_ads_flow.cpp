@@ -46,6 +46,8 @@ TEST_P(AdsFlowSeed, AFreshThreeLevelRunSendsEveryEventInItsOrderAndCountsOnePast
     if (!r.won) failed_at = r.level;
   }
   ASSERT_EQ(wins + losses, 3) << run.out;
+  // The ads draw apart from level play, so they cannot cost the run a level.
+  if (GetParam() == 1) EXPECT_EQ(losses, 0) << run.out;
   const int reached = wins + (losses > 0 && failed_at > wins ? 1 : 0);
 
   // Each kind in its own order: the suffix after the account code, and the one value.
@@ -99,7 +101,7 @@ TEST_P(AdsFlowSeed, AFreshThreeLevelRunSendsEveryEventInItsOrderAndCountsOnePast
   EXPECT_EQ(prefs["Home_ad_count"].value, "1");
 }
 
-// Seed 1 is the issue's own run; seed 2 wins all three levels.
+// Seed 1 is the issue's own run; seed 2 another.
 INSTANTIATE_TEST_SUITE_P(Seeds, AdsFlowSeed, ::testing::Values(1, 2));
 
 // Behind a video the game is paused: the video's lines carry the game time

@@ -45,9 +45,7 @@ TEST(HeadlessRun, BotWinsTheFirstLevelsAndTheStoreAgreesWithTheTranscript) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   const std::string save = dir / "save";
-  // Seed 2: with the ads object drawing its pictures from the game's random
-  // numbers, seed 1's bot loses its second level once.
-  app_test::Run r = run_game(bot_run(5, 2, save), dir / "home");
+  app_test::Run r = run_game(bot_run(5, 1, save), dir / "home");
   ASSERT_EQ(r.exit_code, 0) << r.describe();
 
   std::vector<LevelResult> results = level_results(r.out);
@@ -83,6 +81,14 @@ TEST(HeadlessRun, BotWinsTheFirstLevelsAndTheStoreAgreesWithTheTranscript) {
     EXPECT_EQ(c.balance, balance) << r.out;
   }
   EXPECT_GT(spent, 0) << "the bot buys something in five levels\n" << r.out;
+  // After the bought weapon, the next is won by three videos and played.
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_NE(r.out.find("reward paid: VideoButton (weapon 3, video " + std::to_string(k) + "/3)"), std::string::npos)
+        << k << "\n"
+        << r.out;
+  const auto unlocked_at = r.out.find("weapon 3 unlocked by rewarded videos");
+  ASSERT_NE(unlocked_at, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("start pressed: playing weapon 3", unlocked_at), std::string::npos) << r.out;
 
   auto prefs = dump_prefs(dir, save);
   EXPECT_EQ(int_pref(prefs, "levels_unlocked"), 1 + wins);
@@ -143,12 +149,16 @@ TEST(HeadlessRun, ProgressCarriesOverToTheNextRun) {
   std::vector<LevelResult> results = level_results(second.out);
   ASSERT_EQ(results.size(), 1u) << second.out;
   int won = results[0].won ? 1 : 0, reward = results[0].coins;
+  // The bot's look into the paused level's store may buy there.
+  int spent = 0;
+  for (const app_test::BalanceChange& c : app_test::balance_changes(second.out))
+    spent -= c.win || c.video ? 0 : c.delta;
   if (results[0].won) {
-    EXPECT_EQ(results[0].balance, coins + reward) << "the balance continues from the last run";
+    EXPECT_EQ(results[0].balance, coins - spent + reward) << "the balance continues from the last run";
   }
   auto after_second = dump_prefs(dir, save);
   EXPECT_EQ(int_pref(after_second, "levels_unlocked"), unlocked + won);
-  EXPECT_EQ(int_pref(after_second, "total_coins"), coins + reward);
+  EXPECT_EQ(int_pref(after_second, "total_coins"), coins - spent + reward);
 }
 
 TEST(HeadlessRun, DefaultSaveDirIsSharedByTheGameAndPrefsDump) {

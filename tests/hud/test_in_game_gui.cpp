@@ -2,6 +2,7 @@
 
 #include "hud/load_requests.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,15 @@ TEST(InGameGUI, NextRaisesTheLevelNumberAndGoesToTheMenu) {
   EXPECT_EQ(GameManager::level_no, 7);
   EXPECT_FALSE(GameManager1::make_weapon_selection);
   EXPECT_EQ(s.loads->requests, std::vector<std::string>{"start_loading main_menu"});
+}
+
+// A save edited to the largest level number: NEXT keeps it, never wraps it.
+TEST(InGameGUI, NextFromTheLargestLevelStaysThere) {
+  LevelHud s;
+  GameManager::level_no = std::numeric_limits<int>::max();
+  s.play();
+  s.press("next_button_pressed");
+  EXPECT_EQ(GameManager::level_no, std::numeric_limits<int>::max());
 }
 
 TEST(InGameGUI, HomeThroughARealLoadingPanelReachesTheMenu) {

@@ -188,6 +188,8 @@ TEST(Store, InTheLevelItHoldsTheGameAndClosingGivesBackTheScaleItFound) {
   for (const Case& c : {Case{1, "running"}, Case{0, "paused or ended"}}) {
     Store s(true);
     s.world.set_time_scale(c.scale_at_open);
+    s.sel->set_prev_panel(s.back_to);
+    s.back_to->set_active(false);
     s.open();
     EXPECT_TRUE(s.sel->is_game_play);
     EXPECT_EQ(s.world.time().time_scale, 0) << c.how;
@@ -198,7 +200,7 @@ TEST(Store, InTheLevelItHoldsTheGameAndClosingGivesBackTheScaleItFound) {
     EXPECT_EQ(s.world.time().time_scale, 0) << c.how << ": the store is still open";
     s.sel->back_pressed();
     EXPECT_EQ(s.world.time().time_scale, c.scale_at_open) << c.how;
-    EXPECT_FALSE(s.back_to->active_self()) << "no return panel in the level";
+    EXPECT_TRUE(s.back_to->active_self()) << c.how << ": back to the panel that opened the store";
   }
 }
 

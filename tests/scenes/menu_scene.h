@@ -23,6 +23,7 @@ namespace test {
 using platform::GameObject;
 
 struct MenuScene : GameFixture {
+  float dt = kFrame;  // the frame time taps are pressed at
   platform::DesktopApplication app{no_browser()};
   platform::Localization languages;
   platform::Application* saved_app = platform::services().app;
@@ -76,9 +77,9 @@ struct MenuScene : GameFixture {
     const platform::Vec2 p = o->get_component<platform::RectElement>()->screen_rect().center();
     auto& touches = platform::Touches::of(world);
     touches.press(0, p);
-    frames(2);
+    frames(2, dt);
     touches.release(0, p);
-    frames(3);
+    frames(3, dt);
   }
   int plays_of(const std::string& clip) {
     auto* out = world.system<platform::AudioSystem>().backend_as<platform::NullAudioBackend>();

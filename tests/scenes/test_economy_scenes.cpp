@@ -7,8 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "ads/ad_manager.h"
+#include "ads/ads_count_analytics.h"
+#include "ads/ostrel_ads.h"
 #include "level/mob_player_movement.h"
+#include "platform/services/analytics.h"
 #include "platform/services/prefs_dump.h"
+#include "platform/services/scripted_ad_network.h"
 #include "scenes/menu_scene.h"
 #include "state/game_manager.h"
 
@@ -203,24 +208,26 @@ TEST(EconomyScenes, TheStoreReturnsToEachOpener) {
       {"weapon screen", "Canvas/WeaponSelection", kWeapons + "StoreButton"},
       {"arsenal", "Canvas/WeaponStorePanel", "Canvas/WeaponStorePanel/Card/AirStrikeButton"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.opener_name);
-    EconomyScene m;
-    m.second_visit(2);
-    m.open_menu();
-    if (c.opener != "Canvas/MainPanel") m.tap("Canvas/MainPanel/ArsenalButton");
-    if (c.opener == "Canvas/WeaponSelection") m.tap("Canvas/WeaponStorePanel/Card/Pages/Assault/Tile1");
-    m.tap(c.button);
-    ASSERT_TRUE(m.up("Canvas/StorePanel"));
-    EXPECT_FALSE(m.up(c.opener)) << "the opener steps aside";
-    const bool air = c.opener == "Canvas/WeaponStorePanel";
-    EXPECT_EQ(m.up(kStore + "AirStrikePanel"), air);
-    EXPECT_EQ(m.up(kStore + "MedicPanel"), !air);
-    m.tap(kStore + "BackButton");
-    EXPECT_FALSE(m.up("Canvas/StorePanel"));
-    EXPECT_TRUE(m.up(c.opener));
-    EXPECT_EQ(m.world.time().time_scale, 1.0f);
-  }
+  for (const Case& c : cases)
+    for (float dt : {1.0f / 60, 0.02f}) {
+      SCOPED_TRACE(std::string(c.opener_name) + " at " + std::to_string(dt) + " s frames");
+      EconomyScene m;
+      m.dt = dt;
+      m.second_visit(2);
+      m.open_menu();
+      if (c.opener != "Canvas/MainPanel") m.tap("Canvas/MainPanel/ArsenalButton");
+      if (c.opener == "Canvas/WeaponSelection") m.tap("Canvas/WeaponStorePanel/Card/Pages/Assault/Tile1");
+      m.tap(c.button);
+      ASSERT_TRUE(m.up("Canvas/StorePanel"));
+      EXPECT_FALSE(m.up(c.opener)) << "the opener steps aside";
+      const bool air = c.opener == "Canvas/WeaponStorePanel";
+      EXPECT_EQ(m.up(kStore + "AirStrikePanel"), air);
+      EXPECT_EQ(m.up(kStore + "MedicPanel"), !air);
+      m.tap(kStore + "BackButton");
+      EXPECT_FALSE(m.up("Canvas/StorePanel"));
+      EXPECT_TRUE(m.up(c.opener));
+      EXPECT_EQ(m.world.time().time_scale, 1.0f);
+    }
 }
 
 TEST(EconomyScenes, StorePurchaseAddsTheItemsAndShowsBothCounts) {
@@ -275,6 +282,130 @@ TEST(EconomyScenes, LanguagePagesAndCyclerSwitchTheWholeMenu) {
   m.tap("Canvas/SettingsPanel/Card/LanguageButton");
   EXPECT_TRUE(m.up(pages + "Page2"));
   EXPECT_EQ(m.label(pages + "Title"), "ВЫБЕРИТЕ ЯЗЫК");
+  EXPECT_EQ(m.warnings_and_errors(), 0) << m.log_text();
+}
+
+// The menu with the ads object as the boot scene leaves it, on a network
+// whose rewarded video has loaded and plays to the end when shown.
+struct RewardMenu : EconomyScene {
+  platform::ScriptedAdNetwork network;
+  platform::RecordingAnalytics analytics;
+  platform::AdNetwork* saved_ads = platform::services().ads;
+  platform::Analytics* saved_analytics = platform::services().analytics;
+  OstrelAds* ostrel = nullptr;
+
+  RewardMenu() {
+    platform::services().ads = &network;
+    platform::services().analytics = &analytics;
+    GameObject* ads = world.create_object("AdsObject");
+    ads->set_tag("ads_obj");
+    world.keep_alive(ads);
+    ads->add_component<AdManager>();
+    ostrel = ads->add_component<OstrelAds>();
+    ads->add_component<Ads_Count_Analytics>();
+    network.set_ready(ostrel->RewardVideoString, true);
+    ostrel->OnOstrelAdsAdLoaded(ostrel->RewardVideoString);
+  }
+  ~RewardMenu() {
+    platform::services().ads = saved_ads;
+    platform::services().analytics = saved_analytics;
+  }
+  // A tap on the reward button, the video to its end, and the next one loaded
+  // by the time the button looks again (every second).
+  void watch(const std::string& button) {
+    tap(button);
+    network.pump();  // the show and its completion
+    network.pump();  // the reload the completion asked for
+    seconds(1.2f, dt);
+  }
+};
+
+// Each reward button of the menu pays its kind, and the reward notice goes
+// back to the panel the reward came from.
+TEST(EconomyScenes, MenuRewardButtonsPayAndTheNoticeReturnsToTheirPanel) {
+  {
+    SCOPED_TRACE("free coins on the coin panel");
+    RewardMenu m;
+    m.second_visit(2);
+    m.prefs.set_int("total_coins", 0);
+    m.open_menu();
+    m.tap("Canvas/MainPanel/StoreButton");
+    m.tap(kStore + "MedicPanel/Offer_medkit_3/BuyButton");
+    ASSERT_TRUE(m.up("Canvas/CoinPanel"));
+    m.watch("Canvas/CoinPanel/Card/FreeCoinsButton");
+    EXPECT_EQ(m.coins(), 50);
+    ASSERT_TRUE(m.up("Canvas/RewardPanel"));
+    EXPECT_EQ(m.label("Canvas/RewardPanel/Card/Coins/Value"), "50");
+    m.tap("Canvas/RewardPanel/Card/OkButton");
+    EXPECT_FALSE(m.up("Canvas/RewardPanel"));
+    EXPECT_TRUE(m.up("Canvas/CoinPanel"));
+    EXPECT_FALSE(m.up("Canvas/MainPanel"));
+    m.tap("Canvas/CoinPanel/Card/OkButton");
+    EXPECT_TRUE(m.up("Canvas/StorePanel"));
+  }
+  {
+    SCOPED_TRACE("one more level on the level selection");
+    RewardMenu m;
+    m.second_visit(2);
+    m.open_menu();
+    m.tap("Canvas/MainPanel/PlayButton");
+    m.tap("Canvas/ChapterSelection/Chapter1/Chapter1Button");
+    ASSERT_TRUE(m.up("Canvas/LevelSelection"));
+    m.watch("Canvas/LevelSelection/UnlockLevelButton");
+    EXPECT_EQ(m.prefs.get_int("levels_unlocked"), 3);
+    ASSERT_TRUE(m.up("Canvas/RewardPanel"));
+    EXPECT_FALSE(m.up("Canvas/LevelSelection"));
+    m.tap("Canvas/RewardPanel/Card/OkButton");
+    EXPECT_TRUE(m.up("Canvas/LevelSelection"));
+    EXPECT_FALSE(m.up("Canvas/MainPanel"));
+  }
+  {
+    SCOPED_TRACE("a weapon over three videos on its card");
+    RewardMenu m;
+    m.second_visit(3);
+    m.open_menu();
+    m.tap("Canvas/MainPanel/ArsenalButton");
+    m.tap("Canvas/WeaponStorePanel/Card/GunnerTab");
+    m.tap("Canvas/WeaponStorePanel/Card/Pages/Gunner/Tile3");
+    const std::string video = kWeapons + "Cards/Card3/Locked/VideoButton";
+    ASSERT_TRUE(m.up(video + "/Count"));
+    EXPECT_EQ(m.label(video + "/Count"), "0/3");
+    m.watch(video);
+    EXPECT_EQ(m.label(video + "/Count"), "1/3");
+    m.watch(video);
+    EXPECT_EQ(m.label(video + "/Count"), "2/3");
+    EXPECT_EQ(m.prefs.get_int("weapons_unlocked_3"), 0);
+    m.watch(video);
+    EXPECT_EQ(m.prefs.get_int("weapons_unlocked_3"), 1);
+    EXPECT_EQ(m.prefs.get_int("weapon_sel_1"), 3);
+    ASSERT_TRUE(m.up("Canvas/WeaponRewardPanel"));
+    EXPECT_FALSE(m.up("Canvas/WeaponSelection"));
+    m.tap("Canvas/WeaponRewardPanel/Card/OkButton");
+    EXPECT_TRUE(m.up(kWeapons + "Cards/Card3/Unlocked")) << "back on the new weapon, owned and equipped";
+    EXPECT_TRUE(m.up(kWeapons + "Cards/Card3/Unlocked/Equipped"));
+    EXPECT_EQ(m.prefs.get_int("3VideoAds"), 3);
+    EXPECT_EQ(m.network.count("show", "Rewarded_Android"), 3);
+  }
+}
+
+// The weapon screen's one-time offer shows on the visit that makes it, once.
+TEST(EconomyScenes, TheTimeOfferShowsOnceAtLevelThree) {
+  EconomyScene m;
+  m.second_visit(3);
+  m.open_menu();
+  GameManager::level_no = 3;
+  const std::string offer = kWeapons + "TimeOffer";
+  m.tap("Canvas/MainPanel/ArsenalButton");
+  m.tap("Canvas/WeaponStorePanel/Card/Pages/Assault/Tile1");
+  ASSERT_TRUE(m.up(offer));
+  EXPECT_EQ(m.prefs.get_int("timeOffer"), 1);
+  m.tap(offer + "/OkButton");
+  EXPECT_FALSE(m.up(offer));
+  m.tap(kWeapons + "BackButton");
+  m.tap("Canvas/MainPanel/ArsenalButton");
+  m.tap("Canvas/WeaponStorePanel/Card/Pages/Assault/Tile1");
+  EXPECT_TRUE(m.up("Canvas/WeaponSelection"));
+  EXPECT_FALSE(m.up(offer)) << "made once";
   EXPECT_EQ(m.warnings_and_errors(), 0) << m.log_text();
 }
 

@@ -11,6 +11,7 @@
 #include "level/mob_enemy_controller.h"
 #include "level/mob_player_movement.h"
 #include "level/quarn_object_pool.h"
+#include "menus/economy_fixture.h"
 #include "menus/screen_fixture.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
@@ -326,6 +327,63 @@ TEST(LevelScene, HouseInterstitialPictureOpensItsGame) {
   EXPECT_FALSE(s.shown("HouseInterstitial"));
   ASSERT_EQ(s.app.opened_addresses().size(), 1u);
   EXPECT_EQ(s.app.opened_addresses()[0], link);
+}
+
+// The store and its coin panel opened from the stopped level: each closes
+// back onto the panel that opened it, and the level stays stopped.
+TEST_P(LevelSceneAt, TheStoreAndCoinPanelReturnToThePauseOrFailurePanel) {
+  test::CatalogueScope shop{load_economy_catalogue(kAssets)};
+  LevelScene s(GetParam());
+  s.prefs.set_int("total_coins", 70);
+  s.prefs.set_int("medic_pack_count", 1);
+  s.start();
+  auto at = [&](const char* path) { return s.world.find("Canvas")->find_child(path); };
+  auto up = [&](const char* path) {
+    GameObject* o = at(path);
+    return o && o->active_in_hierarchy();
+  };
+  auto press = [&](const char* path) { s.tap(at(path), path); };
+  const char* buy3 = "StorePanel/Card/MedicPanel/Offer_medkit_3/BuyButton";
+
+  s.tap("PauseButton");
+  press("PausePanel/Card/StoreButton");
+  EXPECT_TRUE(up("StorePanel"));
+  EXPECT_FALSE(up("PausePanel"));
+  EXPECT_EQ(s.time_scale(), 0);
+  press(buy3);  // 70 -> 10, three more kits
+  EXPECT_EQ(s.prefs.get_int("total_coins"), 10);
+  EXPECT_EQ(s.prefs.get_int("medic_pack_count"), 4);
+  press(buy3);  // short: the coin panel over the store
+  EXPECT_TRUE(up("CoinPanel"));
+  press("CoinPanel/Card/OkButton");
+  EXPECT_FALSE(up("CoinPanel"));
+  EXPECT_TRUE(up("StorePanel"));
+  EXPECT_EQ(s.time_scale(), 0);
+  press("StorePanel/Card/BackButton");
+  EXPECT_FALSE(up("StorePanel"));
+  EXPECT_TRUE(up("PausePanel")) << "back to the panel that opened the store";
+  EXPECT_EQ(s.time_scale(), 0) << "still paused";
+  press("PausePanel/Card/ResumeButton");
+  EXPECT_EQ(s.time_scale(), 1);
+  EXPECT_EQ(s.world.find("MedKitButton")->find_child("Count")->get_component<Text>()->text, "4")
+      << "the level's kit count follows the purchase";
+
+  // The same from the failure panel (which the enemy at its mark keeps up
+  // under the store); the store's play button also comes back to it.
+  s.lose();
+  ASSERT_TRUE(s.shown("LevelFailPanel"));
+  s.wait(0.5f);  // the card's pop
+  for (const char* leave : {"StorePanel/Card/BackButton", "StorePanel/Card/PlayButton"}) {
+    SCOPED_TRACE(leave);
+    press("LevelFailPanel/Card/StoreButton");
+    EXPECT_TRUE(up("StorePanel"));
+    press(leave);
+    EXPECT_FALSE(up("StorePanel"));
+    EXPECT_TRUE(up("LevelFailPanel"));
+    EXPECT_EQ(s.time_scale(), 0) << "an ended level is not unfrozen";
+    EXPECT_FALSE(s.shown("LoadingPanel"));
+  }
+  EXPECT_EQ(s.warnings_and_errors(), 0) << s.log_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, LevelSceneAt, ::testing::Values(1.0f / 60, 0.02f));

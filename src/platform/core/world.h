@@ -132,6 +132,9 @@ class World {
   void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
   void set_fixed_delta_time(float s) { time_.fixed_delta_time = s; }
   Random& random() { return random_; }
+  // The ads' own draws (promotion site, house ads, reward amounts): a stream
+  // apart, so what the ads do never moves the draws of level play.
+  Random& ads_random() { return ads_random_; }
 
   // --- scenes ---
   // Every load of the scene runs `check` first: on an error it is logged
@@ -331,6 +334,7 @@ class World {
   FrameTimings* timings_ = nullptr;
   double physics_accumulator_ = 0;
   Random random_;
+  Random ads_random_{2};
   uint64_t order_counter_ = 0;
   RoutineId next_routine_id_ = 1;
   int building_ = 0;
