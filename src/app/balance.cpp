@@ -235,7 +235,7 @@ std::string balance_markdown(const std::vector<BalanceRow>& rows, int seeds, con
      << "|---:|---:|---:|---|---:|---:|---:|\n";
   for (const BalanceRow& r : rows) {
     char line[256];
-    std::snprintf(line, sizeof line, "| %d | %d | %.1f | %s | %d/%d (%.0f%%) | %s | %.0f |\n", r.level, r.middle_pieces,
+    std::snprintf(line, sizeof line, "| %d | %d | %g | %s | %d/%d (%.0f%%) | %s | %.0f |\n", r.level, r.middle_pieces,
                   r.enemy_speed, percent_list(r.hurdles).c_str(), r.wins, r.runs, r.win_rate() * 100,
                   r.wins ? (std::to_string(static_cast<int>(r.mean_seconds_to_win + 0.5)) + " s").c_str() : "-",
                   r.mean_coins);

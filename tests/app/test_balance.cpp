@@ -86,7 +86,7 @@ TEST(Balance, TheSubcommandWritesTheTableAndThePlot) {
   EXPECT_NE(md.find("| level | middle pieces | enemy speed | hurdles % | win rate | mean time to win | mean coins |"),
             std::string::npos)
       << md;
-  EXPECT_NE(md.find("\n| 1 | 2 | 3.0 | 10 20 | "), std::string::npos) << md;
+  EXPECT_NE(md.find("\n| 1 | 2 | 3 | 10 20 | "), std::string::npos) << md;
   EXPECT_NE(md.find("\n| 2 | "), std::string::npos) << md;
   EXPECT_EQ(md.find("\n| 3 | "), std::string::npos) << md;
   const std::string png = app_test::read_file(dir / "docs/balance.png");

@@ -37,4 +37,13 @@ TEST(KillSoak, ThirtyKillsLeaveASaveThatOpensAndAddsUp) {
   EXPECT_GT(std::stoi(m[1]), 0) << "some runs must get as far as a win\n" << out;
 }
 
+// The checks themselves: made-up saves, each broken one way (a level
+// without its coins, an item without its price, progress gone back...).
+TEST(KillSoak, TheChecksFlagEveryBrokenSave) {
+  int status = 0;
+  const std::string out = run(std::string("python3 ") + DROVENMARK_SOURCE_DIR + "/scripts/kill-soak --self-test 2>&1", status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("kill-soak self-test: 0 failed"), std::string::npos) << out;
+}
+
 }  // namespace
