@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     FrameClass menu{"menu", {}}, level{"level", {}};
     app::GaugeMarks marks(mark_levels);
     bool warm = false;
+    int last_scene = -1;
     const auto wall_start = std::chrono::steady_clock::now();
     if (trace) bench::set_alloc_tracing(true);
     for (bool going = true; going && !marks.all_read();) {
@@ -151,10 +152,13 @@ int main(int argc, char** argv) {
       bench::set_alloc_counting(false);
       // Only frames that stayed in their scene and their state are counted:
       // a scene switch or a result is a load or a save, not a frame of play.
+      // The frame after a switch runs the new scene's starts: part of its load too.
+      const bool settled = world.active_scene_id() == scene && scene == last_scene;
+      last_scene = scene;
       FrameClass* c = nullptr;
-      if (in_menu && world.active_scene_id() == scene && world.active_scene_name() == "main_menu")
+      if (in_menu && settled && world.active_scene_name() == "main_menu")
         c = &menu;
-      else if (level_running && session.watch().level_running() && world.time().time_scale > 0)
+      else if (level_running && settled && session.watch().level_running() && world.time().time_scale > 0)
         c = &level;
       if (warm && trace && !c && bench::alloc_counts().count) bench::restore_alloc_sites();
       if (c && warm) {
