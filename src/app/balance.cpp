@@ -301,7 +301,12 @@ int run_balance(const BalanceOptions& options) {
   const int jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   std::vector<Job> todo;
   for (int level = 1; level <= levels; ++level)
-    for (int s = 1; s <= options.seeds; ++s) todo.push_back({level, static_cast<unsigned long long>(s)});
+    for (int s = 1; s <= options.seeds; ++s) {
+      Job job;
+      job.level = level;
+      job.seed = static_cast<unsigned long long>(s);
+      todo.push_back(job);
+    }
   std::printf("balance: %d levels x %d seeds, %d at a time\n", levels, options.seeds, jobs);
   std::fflush(stdout);
 
