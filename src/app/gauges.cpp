@@ -40,7 +40,9 @@ void Gauges::keep_least(const Gauges& o) {
   components = std::min(components, o.components);
   routines = std::min(routines, o.routines);
   delayed_calls = std::min(delayed_calls, o.delayed_calls);
+  most_routines = std::max(most_routines, o.most_routines);
   most_delayed_calls = std::max(most_delayed_calls, o.most_delayed_calls);
+  most_subscribers = std::max(most_subscribers, o.most_subscribers);
   subscribers = std::min(subscribers, o.subscribers);
 }
 
@@ -51,18 +53,19 @@ Gauges read_gauges(const platform::World& world) {
   g.objects = world.live_object_count();
   g.components = world.live_component_count();
   g.routines = world.routine_count();
+  g.most_routines = g.routines;
   g.delayed_calls = g.most_delayed_calls = world.invoke_count();
-  g.subscribers = platform::signal_subscriber_count();
+  g.subscribers = g.most_subscribers = platform::signal_subscriber_count();
   return g;
 }
 
 std::string describe(const Gauges& g) {
   char text[256];
   std::snprintf(text, sizeof text,
-                "resident %.1f MB, open files %ld, objects %zu, components %zu, routines %zu, delayed calls %zu "
-                "(at most %zu), signal subscribers %ld",
-                g.resident_kb / 1024.0, g.open_files, g.objects, g.components, g.routines, g.delayed_calls,
-                g.most_delayed_calls, g.subscribers);
+                "resident %.1f MB, open files %ld, objects %zu, components %zu, routines %zu-%zu, delayed calls "
+                "%zu-%zu, signal subscribers %ld-%ld",
+                g.resident_kb / 1024.0, g.open_files, g.objects, g.components, g.routines, g.most_routines,
+                g.delayed_calls, g.most_delayed_calls, g.subscribers, g.most_subscribers);
   return text;
 }
 

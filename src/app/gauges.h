@@ -16,20 +16,22 @@ struct Gauges {
   size_t objects = 0, components = 0;
   size_t routines = 0;   // coroutine routines running
   size_t delayed_calls = 0;
-  size_t most_delayed_calls = 0;  // over a window of frames (keep_least); a single read: delayed_calls
   long subscribers = 0;  // entries held by every signal
+  // The most of those three over a window of frames (keep_least); a single read: the same.
+  size_t most_routines = 0, most_delayed_calls = 0;
+  long most_subscribers = 0;
 
   // The least of each figure, memory the latest.
   void keep_least(const Gauges& o);
   // Everything but memory, against an earlier window: what must not grow in
-  // a long run. Delayed calls come and go with the flow (an ad shown queues
-  // its reload for 15 s), so this window's least must not pass the earlier
-  // window's most; every other count must stay exactly equal.
+  // a long run. Routines, delayed calls and subscribers come and go with the
+  // flow (an ad shown queues its reload for 15 s, an open panel listens), so
+  // this window's least must not pass the earlier window's most; objects,
+  // components and open files must stay exactly equal.
   bool same_counts(const Gauges& o) const {
     return open_files == o.open_files && objects == o.objects && components == o.components &&
-           routines == o.routines && delayed_calls <= o.most_delayed_calls && subscribers == o.subscribers;
-  }
-};
+           routines <= o.most_routines && delayed_calls <= o.most_delayed_calls && subscribers <= o.most_subscribers;
+  }};
 
 Gauges read_gauges(const platform::World& world);
 
