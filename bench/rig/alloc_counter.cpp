@@ -116,6 +116,24 @@ void reset_alloc_counts() {
   g_bytes.store(0);
 }
 
+namespace {
+Site g_saved_sites[kSites];
+}  // namespace
+
+void save_alloc_sites() {
+  while (g_sites_lock.test_and_set(std::memory_order_acquire)) {
+  }
+  std::memcpy(g_saved_sites, g_sites, sizeof g_sites);
+  g_sites_lock.clear(std::memory_order_release);
+}
+
+void restore_alloc_sites() {
+  while (g_sites_lock.test_and_set(std::memory_order_acquire)) {
+  }
+  std::memcpy(g_sites, g_saved_sites, sizeof g_sites);
+  g_sites_lock.clear(std::memory_order_release);
+}
+
 void set_alloc_tracing(bool on) {
   if (on) {
     void* warm[4];

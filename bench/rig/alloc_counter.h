@@ -21,6 +21,10 @@ void reset_alloc_counts();
 
 // Stacks are recorded while counting is on too. Turning tracing on clears the table.
 void set_alloc_tracing(bool on);
+// The table as it is now, and back to it: a caller that learns only after
+// the fact that a stretch should not count takes its sites out again.
+void save_alloc_sites();
+void restore_alloc_sites();
 // The sites that allocated most often, with file and line where known.
 void print_alloc_sites(std::FILE* out, int top = 8);
 

@@ -195,7 +195,12 @@ void AutoplayBot::plan_errands(World& world) {
 void AutoplayBot::act_menu(World& world, const LevelWatch&) {
   auto* menu = world.find_object_of_type<main_menu_1>();
   if (!menu) return;
-  const int level = services().prefs ? std::max(1, services().prefs->get_int("levels_unlocked", 1)) : 1;
+  // Past the last button of the last chapter any button will do (the level
+  // scene plays the level reached): the bot takes the last one.
+  const int per_chapter = std::max(1, mission_sel_locking::levels_in_mission);
+  const int last_button = per_chapter * static_cast<int>(std::size(kChapterButtons));
+  const int reached = services().prefs ? std::max(1, services().prefs->get_int("levels_unlocked", 1)) : 1;
+  const int level = std::min(reached, last_button);
 
   if (up(menu->languages_panel)) {
     tap_button(world, "English");
@@ -219,7 +224,6 @@ void AutoplayBot::act_menu(World& world, const LevelWatch&) {
     return;
   }
   if (up(menu->ChapterSelection)) {
-    const int per_chapter = std::max(1, mission_sel_locking::levels_in_mission);
     const int chapter = std::clamp((level - 1) / per_chapter, 0, static_cast<int>(std::size(kChapterButtons)) - 1);
     tap_button(world, kChapterButtons[chapter]);
     return;

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/balance.h"
 #include "app/headless_runner.h"
 #include "app/options.h"
 #include "app/recording.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   app::ParseResult r = app::parse_options(argc, argv, options);
   if (r.kind == app::ParseResult::Exit) return r.exit_code;
   if (options.prefs_dump) return app::run_prefs_dump(options);
+  if (options.balance)
+    return app::run_balance({options.balance_seeds, options.balance_levels, options.balance_jobs, options.balance_out});
 
   platform::ConsoleSink console(options.verbose);  // warnings and errors to stderr
   platform::Log::add_sink(&console);

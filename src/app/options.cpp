@@ -113,10 +113,17 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
   cli.add_flag("--render-stats", o.render_stats,
                "Time the drawing of every frame (the screenshot renders each one) and print the figures at the end");
   cli.add_flag("--verbose", o.verbose, "Print the log's info lines too");
+  cli.add_option("--play-level", o.play_level, "Start in the level scene of a save that has reached this level")
+      ->check(whole_number(1, 1000000));
   auto* prefs = cli.add_subcommand("prefs", "Inspect the saved preferences");
   auto* dump = prefs->add_subcommand("dump", "Print every key, its type and value, sorted by key");
   dump->add_option("--save-dir", o.save_dir, "Directory for saves");
   prefs->require_subcommand(1);
+  auto* balance = cli.add_subcommand("balance", "Play every catalogue level with the bot for several seeds; write balance.md and balance.png");
+  balance->add_option("--seeds", o.balance_seeds, "Seeds per level (default 3)")->check(whole_number(1, 1000));
+  balance->add_option("--levels", o.balance_levels, "Only the first N levels (default: all)")->check(whole_number(1, 1000000));
+  balance->add_option("--jobs", o.balance_jobs, "Games at a time (default: one per core)")->check(whole_number(1, 1024));
+  balance->add_option("--out", o.balance_out, "Folder for balance.md and balance.png (default: docs)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -130,11 +137,13 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
     return {ParseResult::Exit, 2};
   }
   o.prefs_dump = dump->parsed();
+  o.balance = balance->parsed();
+  if (o.play_level > 0 && o.start_scene.empty()) o.start_scene = scenes::kLevelScene;
   if (replay->count() > 0) {
     // The recording says how the run went; anything that changes play must come from it.
     for (const char* flag : {"--record", "--autoplay", "--levels", "--seed", "--offline", "--dev-build", "--frames",
                              "--fps", "--start-scene", "--today", "--promo-site", "--ads-fill", "--screenshot",
-                             "--size"}) {
+                             "--size", "--play-level"}) {
       if (cli.count(flag) > 0) {
         std::fprintf(stderr, "drovenmark: %s cannot be given with --replay: the recording sets how the run goes\n",
                      flag);
@@ -142,6 +151,11 @@ ParseResult parse_options(int argc, char** argv, Options& o) {
       }
     }
     return {};
+  }
+  if (o.play_level > 0 && !o.record.empty()) {
+    // The recording would not carry the save it starts from.
+    std::fprintf(stderr, "drovenmark: --play-level cannot be given with --record\n");
+    return {ParseResult::Exit, 2};
   }
   if (o.start_scene.empty()) o.start_scene = scenes::kFirstScene;
   return {};

@@ -25,9 +25,15 @@ struct Options {
   std::optional<double> ads_fill;  // fill rate of the simulated ad network, 0..1; none: assets/ads.json
   std::string record;         // write a recording of the run to this file
   std::string replay;         // play this recording headless
+  int play_level = 0;        // > 0: a save that has reached this level, started in the level scene
+                             // unless --start-scene says otherwise
   // "prefs dump"
   bool prefs_dump = false;
   bool render_stats = false;  // render every frame and print the render times
+  // "balance"
+  bool balance = false;
+  int balance_seeds = 3, balance_levels = 0, balance_jobs = 0;
+  std::string balance_out = "docs";
   bool verbose = false;      // info lines of the log on stdout
 };
 

@@ -78,6 +78,8 @@ bool Runtime::start(std::string& error) {
   if (!options_.record.empty() && !start_recording(error)) return false;
   // After the recording's snapshot, so a replay starts from the same values and corrects them alike.
   check_saved_values(*prefs_);
+  // A save that has reached the level, whatever it held: the level scene plays "levels_unlocked".
+  if (options_.play_level > 0) prefs_->set_int("levels_unlocked", options_.play_level);
 
   platform::DesktopApplicationSettings app_settings;
   app_settings.development_build = options_.dev_build;

@@ -53,6 +53,7 @@ class Session {
 
   long frames() const { return frames_; }
   Transcript& transcript() { return transcript_; }
+  const LevelWatch& watch() const { return watch_; }
   // The ad network's screen over the game (the window routes presses to it while a video is up).
   AdScreen& ad_screen() { return ad_screen_; }
 

@@ -3,6 +3,7 @@
 // would notice, stamped with game time, and a closing summary.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/level_watch.h"
 
@@ -14,16 +15,19 @@ struct RunTotals {
 
 class Transcript {
  public:
-  explicit Transcript(std::FILE* out) : out_(out) {}
+  explicit Transcript(std::FILE* out) : out_(out) { line_.reserve(512); }
   void write(const LevelEvent& e);
-  void line(const std::string& text);
+  void line(std::string_view text);
   const RunTotals& totals() const { return totals_; }
 
  private:
   std::FILE* out_;
   RunTotals totals_;
+  std::string line_;  // kept, so writing an event allocates nothing
 };
 
 std::string format_event(const LevelEvent& e);
+// The same line appended to `out`.
+void format_event_into(std::string& out, const LevelEvent& e);
 
 }  // namespace app

@@ -12,12 +12,6 @@ namespace {
 
 constexpr int kHeldFrames = 15;  // frames at "90%" before the scene is released
 
-// A float as the log has always shown it: up to seven significant digits.
-std::string float_text(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  return buf;
-}
 
 }  // namespace
 
@@ -52,8 +46,12 @@ platform::Routine loading_text::load_scene(std::string scene_name) {
   while (!load->done && !loaded) {
     const float p = load->progress;
     const float pct = std::clamp(p / 0.9f, 0.0f, 1.0f) * 100;
-    platform::log_info("Loading progress: " + float_text(pct) + "%");
-    platform::log_info("   Progress         " + float_text(p));
+    // Formatted on the stack: a loading frame allocates nothing for its log lines.
+    char line[64];
+    std::snprintf(line, sizeof line, "Loading progress: %.7g%%", static_cast<double>(pct));
+    platform::log_info(line);
+    std::snprintf(line, sizeof line, "   Progress         %.7g", static_cast<double>(p));
+    platform::log_info(line);
     std::snprintf(percent, sizeof percent, "%d%%", static_cast<int>(pct));
     show(percent);
     if (p >= 0.75f) {

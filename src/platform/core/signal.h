@@ -23,6 +23,7 @@
 // subscribers and assigning one to another leaves both lists as they were
 // (a cloned button does not click for its template's listeners).
 // Main thread only.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,7 +47,13 @@ class SignalCore {
 };
 // The component behind a handle, or null once it is destroyed (or marked for it).
 Component* live_component(Handle h);
+// Entries held by every signal in the process, dropped ones included until
+// they are removed: what a long run watches for growth.
+inline std::atomic<long> signal_entries{0};
 }  // namespace detail
+
+// Subscriber entries held by all signals together (see detail::signal_entries).
+inline long signal_subscriber_count() { return detail::signal_entries.load(std::memory_order_relaxed); }
 
 // A subscription. Copies name the same subscription. Reads as disconnected
 // once the subscriber is disconnected, dropped or the signal is gone.
@@ -270,6 +277,8 @@ class Signal {
     bool dirty = false;  // some slot is dead
     bool closed = false;
 
+    ~State() { held(-static_cast<long>(slots.size() + pending.size())); }
+    static void held(long n) { detail::signal_entries.fetch_add(n, std::memory_order_relaxed); }
     void kill(Slot& s) {
       if (!s.id) return;
       s.id = 0;
@@ -289,12 +298,16 @@ class Signal {
             if (!(*list)[i].id && (*list)[i].manage) Slot gone(std::move((*list)[i]));
       }
       --emitting;
-      std::erase_if(slots, [](const Slot& s) { return !s.id; });
+      long gone = static_cast<long>(std::erase_if(slots, [](const Slot& s) { return !s.id; }));
       if (!pending.empty()) {
         for (Slot& s : pending)
-          if (s.id) slots.push_back(std::move(s));
+          if (s.id)
+            slots.push_back(std::move(s));
+          else
+            ++gone;
         pending.clear();
       }
+      held(-gone);
     }
     Slot* find(uint64_t id) {
       for (auto* list : {&slots, &pending})
@@ -382,6 +395,7 @@ class Signal {
     s.id = st.next_id++;
     const uint64_t id = s.id;
     (st.emitting ? st.pending : st.slots).push_back(std::move(s));
+    State::held(1);
     return Connection(std::weak_ptr<detail::SignalCore>(state_), id);
   }
 

@@ -199,6 +199,7 @@ class World {
   // kept under one value stay valid while it holds.
   uint64_t component_serial() const { return component_serial_; }
   size_t routine_count() const { return routines_.size(); }
+  size_t invoke_count() const { return invokes_.size(); }  // delayed calls pending, repeating ones included
 
  private:
   // Reached through GameObject and Component (set_active, add_component,

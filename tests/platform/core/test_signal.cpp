@@ -294,3 +294,39 @@ TEST(Signal, EmittingAllocatesNothingEvenWhileSubscribersLeave) {
   }
   EXPECT_EQ(sum, 4 + 1 + 10);
 }
+
+// The process-wide count a long run watches: an entry is counted from its
+// connection until it is removed, whichever way it goes.
+TEST(Signal, SubscriberCountFollowsEveryWayAnEntryGoes) {
+  SignalWorld f;
+  const long base = signal_subscriber_count();
+  auto held = [&] { return signal_subscriber_count() - base; };
+  {
+    Signal<int> sig;
+    Connection plain = sig.connect(f.push("p"));
+    SignalListener* gone = f.listener("gone");
+    sig.connect<&SignalListener::on_value>(gone);
+    { ScopedConnection scoped = sig.connect(f.push("s")); EXPECT_EQ(held(), 3); }
+    EXPECT_EQ(held(), 2) << "a scoped connection's end removes its entry";
+
+    // A destroyed component's entry stays until an emit drops it.
+    f.world.destroy(&gone->game_object());
+    f.frames(1);
+    EXPECT_EQ(held(), 2);
+    sig.emit(1);
+    EXPECT_EQ(held(), 1);
+
+    // One connected during an emit is counted once, from the side list on.
+    sig.connect([&](int) {});
+    Connection inner;
+    Signal<int>* self = &sig;
+    sig.connect([&, self](int) {
+      if (!inner.connected()) inner = self->connect([](int) {});
+    });
+    sig.emit(2);
+    EXPECT_EQ(held(), 4);
+    plain.disconnect();
+    EXPECT_EQ(held(), 3);
+  }
+  EXPECT_EQ(held(), 0) << "a signal that goes takes its entries with it";
+}
