@@ -71,6 +71,16 @@ void GridLayout::place(const Rect& own, const Rect& inner) {
   });
 }
 
+void GridLayout::settings(Settings& out) const {
+  LayoutGroup::settings(out);
+  out[6] = cell_size.x;
+  out[7] = cell_size.y;
+  out[8] = spacing.x;
+  out[9] = spacing.y;
+  out[10] = static_cast<float>(start_axis);
+  out[11] = static_cast<float>(constraint_count);
+}
+
 void GridLayout::reflect(Fields& f) {
   LayoutGroup::reflect(f);
   f("cell_size", cell_size, FieldRange{0, 1e5});

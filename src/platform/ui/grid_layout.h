@@ -23,6 +23,7 @@ class GridLayout : public LayoutGroup {
   int cells_per_line(Vec2 inner_size) const;
 
   void reflect(Fields& f) override;
+  void settings(Settings& out) const override;
 
  protected:
   Vec2 content_size(Vec2 own) const override;

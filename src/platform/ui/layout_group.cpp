@@ -92,6 +92,11 @@ void LayoutGroup::layout() {
   arrange(self->rect());
 }
 
+void LayoutGroup::settings(Settings& out) const {
+  out = {padding.left, padding.right, padding.top, padding.bottom, static_cast<float>(child_alignment),
+         fit_content ? 1.0f : 0.0f};
+}
+
 void LayoutGroup::reflect(Fields& f) {
   f("padding", padding);
   f("child_alignment", child_alignment);

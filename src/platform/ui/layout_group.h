@@ -8,6 +8,8 @@
 // (the content of a scroll view that grows with its row). The frame's layout
 // calls fit and arrange; layout() does both at once for code that reads
 // positions before the next frame.
+#include <array>
+
 #include "platform/core/object.h"
 #include "platform/ui/rect.h"
 
@@ -43,6 +45,11 @@ class LayoutGroup : public Component {
   void layout();
 
   void reflect(Fields& f) override;
+
+  // Every setting that changes where children go, as numbers: the frame's
+  // layout compares them to find out whether the group needs a pass.
+  using Settings = std::array<float, 12>;
+  virtual void settings(Settings& out) const;
 
  protected:
   // Own size that holds the children, given the current own size; fit

@@ -16,6 +16,13 @@ void LinearLayout::reflect(Fields& f) {
   f("control_child_height", control_child_height);
 }
 
+void LinearLayout::settings(Settings& out) const {
+  LayoutGroup::settings(out);
+  out[6] = spacing;
+  out[7] = control_child_width ? 1.0f : 0.0f;
+  out[8] = control_child_height ? 1.0f : 0.0f;
+}
+
 void LinearLayout::fitted(bool& width, bool& height) const {
   width = axis_ == 0;
   height = axis_ == 1;

@@ -16,6 +16,7 @@ class LinearLayout : public LayoutGroup {
   bool control_child_height = false;
 
   void reflect(Fields& f) override;
+  void settings(Settings& out) const override;
 
  protected:
   explicit LinearLayout(int axis) : axis_(axis) {}

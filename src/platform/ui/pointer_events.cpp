@@ -103,11 +103,90 @@ void layout_below(GameObject& o, const Rect* area) {
 }
 }  // namespace
 
+namespace {
+constexpr uint32_t kDepthBits = 0xffffu;
+constexpr uint32_t kSkipped = 1u << 16;         // inactive or destroyed: not entered
+constexpr uint32_t kHidden = 1u << 17;          // an inner canvas switched off
+constexpr uint32_t kElementEnabled = 1u << 18;
+}  // namespace
+
+bool PointerEvents::put_mark(const LayoutMark& m) {
+  const size_t at = marks_at_++;
+  if (at == marks_.size()) {
+    marks_.push_back(m);
+    return true;
+  }
+  if (marks_[at] == m) return false;
+  marks_[at] = m;
+  return true;
+}
+
+bool PointerEvents::mark_below(const GameObject& o, uint32_t depth, bool in_group) {
+  LayoutMark m;
+  m.object = o.handle();
+  m.flags = depth & kDepthBits;
+  if (!o.active_in_hierarchy() || o.destroyed()) {
+    m.flags |= kSkipped;
+    return put_mark(m);
+  }
+  // Everything below an active object counts, hidden or not: a group lays
+  // out the children of a switched-off inner canvas all the same.
+  if (detail::hides_contents(o)) m.flags |= kHidden;
+  if (const RectElement* e = detail::element_of(o)) {
+    m.element = e->handle();
+    if (e->enabled()) m.flags |= kElementEnabled;
+    m.anchor_min = e->anchor_min;
+    m.anchor_max = e->anchor_max;
+    m.size_delta = e->size_delta;
+    m.pivot = e->pivot;
+    if (in_group) m.position = o.transform().local_position();
+  }
+  const LayoutGroup* group = o.get_component<LayoutGroup>();
+  if (group && group->enabled()) {
+    m.group = group->handle();
+    group->settings(m.settings);
+  } else {
+    group = nullptr;
+  }
+  bool changed = put_mark(m);
+  for (const GameObject* child : o.children()) changed |= mark_below(*child, depth + 1, group != nullptr);
+  return changed;
+}
+
 void PointerEvents::layout(World& world) {
+  collect_canvases(world, canvases_);
+  marks_at_ = 0;
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    Canvas* c = canvases_[i];
+    c->refresh();
+    CanvasMark cm{c->handle(), c->rect(), marks_at_, 0};
+    bool changed = mark_below(c->game_object(), 0, false);
+    cm.count = marks_at_ - cm.begin;
+    if (i == canvas_marks_.size()) {
+      canvas_marks_.push_back(cm);
+      changed = true;
+    } else if (!(canvas_marks_[i] == cm)) {
+      canvas_marks_[i] = cm;
+      changed = true;
+    }
+    // The marks were taken before this pass: if it moves anything, the next
+    // look sees that and lays the canvas out once more, as an unchanged
+    // canvas would be laid out again.
+    if (changed) {
+      layout_below(c->game_object(), nullptr);
+      ++canvas_layouts_;
+    }
+  }
+  canvas_marks_.resize(canvases_.size());
+  marks_.resize(marks_at_);
+}
+
+void PointerEvents::layout_all(World& world) {
   collect_canvases(world, canvases_);
   for (Canvas* c : canvases_) {
     c->refresh();
     layout_below(c->game_object(), nullptr);
+    ++canvas_layouts_;
   }
 }
 

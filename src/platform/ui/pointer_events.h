@@ -11,14 +11,18 @@
 // touch leaves it (unless it passes a drag up to a scroll view around it; see
 // pointer_handler.h). Elements inside a clipping scroll view are hit only
 // within its viewport. Layout groups place their children in the layout pass. Also keeps the layout current: before the events and
-// again at the end of the frame, for the drawer. The touches themselves
+// again at the end of the frame, for the drawer; a canvas is laid out again
+// only when something the layout reads has changed since the last look (see
+// LayoutMark). The touches themselves
 // advance at the start of the frame, so physics steps and updates see them.
 #include <array>
 #include <vector>
 
 #include "platform/core/world.h"
 #include "platform/input/touches.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/rect.h"
 
 namespace platform {
 
@@ -32,7 +36,11 @@ class PointerEvents : public System {
   // Screen pixels a pointer moves from its press before a drag begins.
   float drag_threshold = 10;
 
-  PointerEvents() { canvases_.reserve(16); }
+  PointerEvents() {
+    canvases_.reserve(16);
+    canvas_marks_.reserve(16);
+    marks_.reserve(256);
+  }
 
   // Makes the World's touches and pointer events (touches first).
   static PointerEvents& install(World& world);
@@ -41,8 +49,13 @@ class PointerEvents : public System {
   RectElement* hit_test(World& world, Vec2 screen_point, Canvas** canvas = nullptr);
   // The handler holding a pointer, or null.
   Component* pressed_handler(int pointer_id) const;
-  // Places every canvas and element for the current screen.
+  // Places every canvas and element for the current screen: canvases whose
+  // layout inputs are as they were at the last call are left as they are.
   void layout(World& world);
+  // Lays out every canvas, changed or not.
+  void layout_all(World& world);
+  // Canvases laid out by the calls so far (for benchmarks and tests).
+  uint64_t canvas_layouts() const { return canvas_layouts_; }
 
   void after_update(World& world) override;
   void end_frame(World& world) override { layout(world); }
@@ -56,11 +69,38 @@ class PointerEvents : public System {
     Vec2 press_position;
     bool dragging = false;
   };
+  // What one object under a canvas gives the layout, as the pass reads it:
+  // its place in the tree, its element's rectangle settings, its group's
+  // settings, and for a group's children their position (the group moves
+  // them back). The pass is a function of these alone, so when every mark
+  // of a canvas is as it was, a new pass would change nothing.
+  struct LayoutMark {
+    Handle object, element, group;
+    uint32_t flags = 0;  // depth in the canvas, and the bits below
+    Vec2 anchor_min, anchor_max, size_delta, pivot;
+    Vec3 position;
+    LayoutGroup::Settings settings{};
+    bool operator==(const LayoutMark&) const = default;
+  };
+  struct CanvasMark {
+    Handle canvas;
+    Rect rect;
+    size_t begin = 0, count = 0;
+    bool operator==(const CanvasMark&) const = default;
+  };
+  // Marks the objects from `o` down into marks_ from marks_at_; true when
+  // any differs from what was there.
+  bool mark_below(const GameObject& o, uint32_t depth, bool in_group);
+  bool put_mark(const LayoutMark& m);
   void dispatch(World& world, const Touch& touch);
   Press* find_press(int pointer_id);
 
   std::array<Press, kMaxPointers> presses_{};
   std::vector<Canvas*> canvases_;
+  std::vector<LayoutMark> marks_;
+  std::vector<CanvasMark> canvas_marks_;
+  size_t marks_at_ = 0;
+  uint64_t canvas_layouts_ = 0;
 };
 
 }  // namespace platform

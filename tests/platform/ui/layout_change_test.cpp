@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/ui/grid_layout.h"
+#include "platform/ui/horizontal_layout.h"
+#include "platform/ui/vertical_layout.h"
+#include "ui_fixture.h"
+
+namespace platform::testing {
+namespace {
+
+// The frame's layout skips canvases whose inputs did not change. These check
+// that every kind of change still reaches the layout (a full pass afterwards
+// must find nothing left to move) and that a still interface costs no pass.
+class LayoutChangeTest : public UiTest {
+ protected:
+  // canvas / panel (stretched over the canvas, 20 in from every edge)
+  //   row: a horizontal group at the panel's top left, three children
+  //   grid: a grid group at the panel's bottom right, four cells
+  //   free: a plain element, not in any group
+  void build() {
+    panel = make_element(canvas_object, "panel", {0, 0}, {-40, -40}, false);
+    auto* pe = panel->get_component<RectElement>();
+    pe->anchor_min = {0, 0};
+    pe->anchor_max = {1, 1};
+    pe->set_anchored_position({0, 0});
+
+    row_object = make_element(panel, "row", {0, 0}, {400, 100}, false);
+    auto* re = row_object->get_component<RectElement>();
+    re->anchor_min = re->anchor_max = re->pivot = {0, 1};
+    re->set_anchored_position({0, 0});
+    row = row_object->add_component<HorizontalLayout>();
+    row->spacing = 4;
+    for (float w : {50.0f, 60.0f, 70.0f}) row_children.push_back(make_element(row_object, "item", {0, 0}, {w, 30}));
+
+    grid_object = make_element(panel, "grid", {0, 0}, {250, 250}, false);
+    auto* ge = grid_object->get_component<RectElement>();
+    ge->anchor_min = ge->anchor_max = ge->pivot = {1, 0};
+    ge->set_anchored_position({0, 0});
+    grid = grid_object->add_component<GridLayout>();
+    grid->cell_size = {50, 50};
+    for (int i = 0; i < 4; ++i) grid_children.push_back(make_element(grid_object, "cell", {0, 0}, {10, 10}));
+
+    free_object = make_element(panel, "free", {30, 30}, {40, 40});
+  }
+
+  struct Placed {
+    Vec3 position;
+    Vec2 size_delta, anchor_min, anchor_max;
+    bool operator==(const Placed&) const = default;
+  };
+  // Every element below the canvas, in hierarchy order.
+  std::vector<Placed> snapshot() {
+    std::vector<Placed> out;
+    std::function<void(GameObject*)> walk = [&](GameObject* o) {
+      if (auto* e = o->get_component<RectElement>())
+        out.push_back({o->transform().position(), e->size_delta, e->anchor_min, e->anchor_max});
+      for (GameObject* c : o->children()) walk(c);
+    };
+    walk(canvas_object);
+    return out;
+  }
+
+  GameObject* panel = nullptr;
+  GameObject* row_object = nullptr;
+  GameObject* grid_object = nullptr;
+  GameObject* free_object = nullptr;
+  HorizontalLayout* row = nullptr;
+  GridLayout* grid = nullptr;
+  std::vector<GameObject*> row_children, grid_children;
+};
+
+TEST_F(LayoutChangeTest, EveryChangeTheLayoutReadsIsLaidOutInTheNextFrame) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool put_back = false;  // the group undoes the change
+  };
+  const Case cases[] = {
+      {"child size", [this] { row_children[0]->get_component<RectElement>()->size_delta = {80, 30}; }},
+      {"child pivot", [this] { row_children[1]->get_component<RectElement>()->pivot = {0, 0}; }},
+      {"child moved by its transform", [this] { row_children[2]->transform().set_local_position({5, 5, 0}); }, true},
+      {"child switched off", [this] { row_children[0]->set_active(false); }},
+      {"child element disabled", [this] { row_children[0]->get_component<RectElement>()->set_enabled(false); }},
+      {"child added", [this] { make_element(row_object, "late", {0, 0}, {20, 20}); }},
+      {"child destroyed", [this] { world.destroy(row_children[0]); }},
+      {"child moved to the grid", [this] { row_children[0]->set_parent(grid_object, false); }},
+      {"row spacing", [this] { row->spacing = 12; }},
+      {"row padding", [this] { row->padding.left = 9; }},
+      {"row alignment", [this] { row->child_alignment = LayoutAlignment::LowerRight; }},
+      {"row controls heights", [this] { row->control_child_height = true; }},
+      {"row fits its width", [this] { row->fit_content = true; }},
+      {"grid cell size", [this] { grid->cell_size = {60, 40}; }},
+      {"grid start axis", [this] { grid->start_axis = GridStartAxis::Vertical; }},
+      {"grid line count", [this] { grid->constraint_count = 1; }},
+      {"panel anchors", [this] { panel->get_component<RectElement>()->anchor_max = {0.5f, 1}; }},
+      {"panel size", [this] { panel->get_component<RectElement>()->size_delta = {-100, -40}; }},
+      {"screen size", [] { Screen::set_size(480, 800); }},
+      {"canvas scale", [this] { canvas()->scale_factor = 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen::set_size(720, 1280);
+    canvas()->scale_factor = 1;
+    build();
+    step();
+    const std::vector<Placed> before = snapshot();
+    const uint64_t passes = events().canvas_layouts();
+    c.change();
+    step();
+    const std::vector<Placed> after = snapshot();
+    if (c.put_back)
+      EXPECT_EQ(after, before);
+    else
+      EXPECT_NE(after, before) << "the change should move something";
+    EXPECT_GT(events().canvas_layouts(), passes);
+    events().layout_all(world);
+    EXPECT_EQ(snapshot(), after) << "a full pass found a change the frame's layout missed";
+    world.destroy(panel);
+    row_children.clear();
+    grid_children.clear();
+    step();
+  }
+}
+
+TEST_F(LayoutChangeTest, AStillInterfaceIsNotLaidOutAgain) {
+  build();
+  step();
+  step();  // a pass that changed something is followed by one that confirms it
+  const uint64_t passes = events().canvas_layouts();
+  // Both frame lengths a player's device has; an element outside any group
+  // may be moved by code (an animation) without a pass, and stays moved.
+  for (float dt : {1.0f / 60, 0.02f}) {
+    for (int i = 0; i < 30; ++i) {
+      free_object->transform().set_local_position({float(i), 0, 0});
+      world.step(dt);
+    }
+  }
+  EXPECT_EQ(events().canvas_layouts(), passes);
+  EXPECT_EQ(free_object->transform().local_position(), (Vec3{29, 0, 0}));
+}
+
+}  // namespace
+}  // namespace platform::testing
