@@ -1,5 +1,7 @@
 #include "platform/ui/pointer_events.h"
 
+#include <cstring>
+
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_order.h"
@@ -111,28 +113,43 @@ constexpr uint32_t kElementEnabled = 1u << 18;
 }  // namespace
 
 bool PointerEvents::put_mark(const LayoutMark& m) {
+  // Marks have no padding and are compared by their bytes: a few wide loads
+  // instead of a field at a time. A float that reads the same but is written
+  // differently (0 and -0) only costs a pass.
+  static_assert(sizeof(LayoutMark) ==
+                3 * sizeof(Handle) + sizeof(uint32_t) + 4 * sizeof(Vec2) + sizeof(Vec3) + sizeof(LayoutGroup::Settings));
   const size_t at = marks_at_++;
   if (at == marks_.size()) {
     marks_.push_back(m);
     return true;
   }
-  if (marks_[at] == m) return false;
-  marks_[at] = m;
+  if (std::memcmp(&marks_[at], &m, sizeof m) == 0) return false;
+  std::memcpy(&marks_[at], &m, sizeof m);
   return true;
 }
 
 bool PointerEvents::mark_below(const GameObject& o, uint32_t depth, bool in_group) {
-  LayoutMark m;
+  LayoutMark m{};
   m.object = o.handle();
   m.flags = depth & kDepthBits;
   if (!o.active_in_hierarchy() || o.destroyed()) {
     m.flags |= kSkipped;
     return put_mark(m);
   }
+  // The first live one of each, as get_component finds them, in one look.
+  const Canvas* canvas = nullptr;
+  const RectElement* e = nullptr;
+  const LayoutGroup* group = nullptr;
+  for (const Component* c : o.components()) {
+    if (c->destroyed()) continue;
+    if (!canvas && (canvas = component_cast<const Canvas>(c))) continue;
+    if (!e && (e = component_cast<const RectElement>(c))) continue;
+    if (!group) group = component_cast<const LayoutGroup>(c);
+  }
   // Everything below an active object counts, hidden or not: a group lays
   // out the children of a switched-off inner canvas all the same.
-  if (detail::hides_contents(o)) m.flags |= kHidden;
-  if (const RectElement* e = detail::element_of(o)) {
+  if (canvas && !canvas->enabled()) m.flags |= kHidden;
+  if (e) {
     m.element = e->handle();
     if (e->enabled()) m.flags |= kElementEnabled;
     m.anchor_min = e->anchor_min;
@@ -141,7 +158,6 @@ bool PointerEvents::mark_below(const GameObject& o, uint32_t depth, bool in_grou
     m.pivot = e->pivot;
     if (in_group) m.position = o.transform().local_position();
   }
-  const LayoutGroup* group = o.get_component<LayoutGroup>();
   if (group && group->enabled()) {
     m.group = group->handle();
     group->settings(m.settings);
