@@ -128,6 +128,26 @@ bool PointerEvents::put_mark(const LayoutMark& m) {
   return true;
 }
 
+const PointerEvents::Finds& PointerEvents::finds_of(const GameObject& o, size_t at) {
+  if (at >= finds_.size()) finds_.resize(at + 1);
+  Finds& f = finds_[at];
+  // Kept while no component was added or freed, the slot holds the same
+  // object and none of them was destroyed since.
+  auto gone = [](const Component* c) { return c && c->destroyed(); };
+  if (f.serial == o.world().component_serial() && f.object == o.handle() && !gone(f.canvas) && !gone(f.element) &&
+      !gone(f.group))
+    return f;
+  f = {o.world().component_serial(), o.handle()};
+  // The first live one of each, as get_component finds them, in one look.
+  for (const Component* c : o.components()) {
+    if (c->destroyed()) continue;
+    if (!f.canvas && (f.canvas = component_cast<const Canvas>(c))) continue;
+    if (!f.element && (f.element = component_cast<const RectElement>(c))) continue;
+    if (!f.group) f.group = component_cast<const LayoutGroup>(c);
+  }
+  return f;
+}
+
 bool PointerEvents::mark_below(const GameObject& o, uint32_t depth, bool in_group) {
   LayoutMark m{};
   m.object = o.handle();
@@ -136,16 +156,10 @@ bool PointerEvents::mark_below(const GameObject& o, uint32_t depth, bool in_grou
     m.flags |= kSkipped;
     return put_mark(m);
   }
-  // The first live one of each, as get_component finds them, in one look.
-  const Canvas* canvas = nullptr;
-  const RectElement* e = nullptr;
-  const LayoutGroup* group = nullptr;
-  for (const Component* c : o.components()) {
-    if (c->destroyed()) continue;
-    if (!canvas && (canvas = component_cast<const Canvas>(c))) continue;
-    if (!e && (e = component_cast<const RectElement>(c))) continue;
-    if (!group) group = component_cast<const LayoutGroup>(c);
-  }
+  const Finds& f = finds_of(o, marks_at_);
+  const Canvas* canvas = f.canvas;
+  const RectElement* e = f.element;
+  const LayoutGroup* group = f.group;
   // Everything below an active object counts, hidden or not: a group lays
   // out the children of a switched-off inner canvas all the same.
   if (canvas && !canvas->enabled()) m.flags |= kHidden;

@@ -40,6 +40,7 @@ class PointerEvents : public System {
     canvases_.reserve(16);
     canvas_marks_.reserve(16);
     marks_.reserve(256);
+    finds_.reserve(256);
   }
 
   // Makes the World's touches and pointer events (touches first).
@@ -88,6 +89,16 @@ class PointerEvents : public System {
     size_t begin = 0, count = 0;
     bool operator==(const CanvasMark&) const = default;
   };
+  // The components of an object the marks read, found once and kept by
+  // mark slot.
+  struct Finds {
+    uint64_t serial = 0;
+    Handle object;
+    const Canvas* canvas = nullptr;
+    const RectElement* element = nullptr;
+    const LayoutGroup* group = nullptr;
+  };
+  const Finds& finds_of(const GameObject& o, size_t at);
   // Marks the objects from `o` down into marks_ from marks_at_; true when
   // any differs from what was there.
   bool mark_below(const GameObject& o, uint32_t depth, bool in_group);
@@ -98,6 +109,7 @@ class PointerEvents : public System {
   std::array<Press, kMaxPointers> presses_{};
   std::vector<Canvas*> canvases_;
   std::vector<LayoutMark> marks_;
+  std::vector<Finds> finds_;  // by mark slot
   std::vector<CanvasMark> canvas_marks_;
   size_t marks_at_ = 0;
   uint64_t canvas_layouts_ = 0;

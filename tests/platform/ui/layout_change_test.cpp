@@ -84,6 +84,7 @@ TEST_F(LayoutChangeTest, EveryChangeTheLayoutReadsIsLaidOutInTheNextFrame) {
       {"child moved by its transform", [this] { row_children[2]->transform().set_local_position({5, 5, 0}); }, true},
       {"child switched off", [this] { row_children[0]->set_active(false); }},
       {"child element disabled", [this] { row_children[0]->get_component<RectElement>()->set_enabled(false); }},
+      {"child element destroyed", [this] { world.destroy(row_children[0]->get_component<RectElement>()); }},
       {"child added", [this] { make_element(row_object, "late", {0, 0}, {20, 20}); }},
       {"child destroyed", [this] { world.destroy(row_children[0]); }},
       {"child moved to the grid", [this] { row_children[0]->set_parent(grid_object, false); }},
