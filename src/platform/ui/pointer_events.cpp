@@ -1,6 +1,7 @@
 #include "platform/ui/pointer_events.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
@@ -112,20 +113,42 @@ constexpr uint32_t kHidden = 1u << 17;          // an inner canvas switched off
 constexpr uint32_t kElementEnabled = 1u << 18;
 }  // namespace
 
+namespace {
+// Compares and copies a mark as machine words, without branches on its
+// fields: a float that reads the same but is written differently (0 and -0)
+// only costs a pass. The types have no padding.
+template <class T>
+bool store(T& slot, const T& m) {
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0 && std::is_trivially_copyable_v<T>);
+  constexpr size_t n = sizeof(T) / sizeof(uint32_t);
+  uint32_t a[n], b[n];
+  std::memcpy(a, &slot, sizeof(T));
+  std::memcpy(b, &m, sizeof(T));
+  uint32_t diff = 0;
+  for (size_t i = 0; i < n; ++i) diff |= a[i] ^ b[i];
+  if (diff == 0) return false;
+  slot = m;
+  return true;
+}
+}  // namespace
+
 bool PointerEvents::put_mark(const LayoutMark& m) {
-  // Marks have no padding and are compared by their bytes: a few wide loads
-  // instead of a field at a time. A float that reads the same but is written
-  // differently (0 and -0) only costs a pass.
-  static_assert(sizeof(LayoutMark) ==
-                3 * sizeof(Handle) + sizeof(uint32_t) + 4 * sizeof(Vec2) + sizeof(Vec3) + sizeof(LayoutGroup::Settings));
+  static_assert(sizeof(LayoutMark) == 3 * sizeof(Handle) + sizeof(uint32_t) + 4 * sizeof(Vec2) + sizeof(Vec3));
   const size_t at = marks_at_++;
   if (at == marks_.size()) {
     marks_.push_back(m);
     return true;
   }
-  if (std::memcmp(&marks_[at], &m, sizeof m) == 0) return false;
-  std::memcpy(&marks_[at], &m, sizeof m);
-  return true;
+  return store(marks_[at], m);
+}
+
+bool PointerEvents::put_group_mark(const LayoutGroup::Settings& s) {
+  const size_t at = group_marks_at_++;
+  if (at == group_marks_.size()) {
+    group_marks_.push_back(s);
+    return true;
+  }
+  return store(group_marks_[at], s);
 }
 
 const PointerEvents::Finds& PointerEvents::finds_of(const GameObject& o, size_t at) {
@@ -174,11 +197,15 @@ bool PointerEvents::mark_below(const GameObject& o, uint32_t depth, bool in_grou
   }
   if (group && group->enabled()) {
     m.group = group->handle();
-    group->settings(m.settings);
   } else {
     group = nullptr;
   }
   bool changed = put_mark(m);
+  if (group) {
+    LayoutGroup::Settings settings{};
+    group->settings(settings);
+    changed |= put_group_mark(settings);
+  }
   for (const GameObject* child : o.children()) changed |= mark_below(*child, depth + 1, group != nullptr);
   return changed;
 }
@@ -186,10 +213,11 @@ bool PointerEvents::mark_below(const GameObject& o, uint32_t depth, bool in_grou
 void PointerEvents::layout(World& world) {
   collect_canvases(world, canvases_);
   marks_at_ = 0;
+  group_marks_at_ = 0;
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i];
     c->refresh();
-    CanvasMark cm{c->handle(), c->rect(), marks_at_, 0};
+    CanvasMark cm{c->handle(), c->rect(), marks_at_, 0, group_marks_at_};
     bool changed = mark_below(c->game_object(), 0, false);
     cm.count = marks_at_ - cm.begin;
     if (i == canvas_marks_.size()) {
@@ -209,6 +237,7 @@ void PointerEvents::layout(World& world) {
   }
   canvas_marks_.resize(canvases_.size());
   marks_.resize(marks_at_);
+  group_marks_.resize(group_marks_at_);
 }
 
 void PointerEvents::layout_all(World& world) {

@@ -41,6 +41,7 @@ class PointerEvents : public System {
     canvas_marks_.reserve(16);
     marks_.reserve(256);
     finds_.reserve(256);
+    group_marks_.reserve(32);
   }
 
   // Makes the World's touches and pointer events (touches first).
@@ -72,21 +73,20 @@ class PointerEvents : public System {
   };
   // What one object under a canvas gives the layout, as the pass reads it:
   // its place in the tree, its element's rectangle settings, its group's
-  // settings, and for a group's children their position (the group moves
-  // them back). The pass is a function of these alone, so when every mark
+  // settings (kept apart in group_marks_, as few objects have a group), and
+  // for a group's children their position (the group moves them back). The pass is a function of these alone, so when every mark
   // of a canvas is as it was, a new pass would change nothing.
   struct LayoutMark {
     Handle object, element, group;
     uint32_t flags = 0;  // depth in the canvas, and the bits below
     Vec2 anchor_min, anchor_max, size_delta, pivot;
     Vec3 position;
-    LayoutGroup::Settings settings{};
     bool operator==(const LayoutMark&) const = default;
   };
   struct CanvasMark {
     Handle canvas;
     Rect rect;
-    size_t begin = 0, count = 0;
+    size_t begin = 0, count = 0, group_begin = 0;
     bool operator==(const CanvasMark&) const = default;
   };
   // The components of an object the marks read, found once and kept by
@@ -103,6 +103,7 @@ class PointerEvents : public System {
   // any differs from what was there.
   bool mark_below(const GameObject& o, uint32_t depth, bool in_group);
   bool put_mark(const LayoutMark& m);
+  bool put_group_mark(const LayoutGroup::Settings& s);
   void dispatch(World& world, const Touch& touch);
   Press* find_press(int pointer_id);
 
@@ -110,6 +111,8 @@ class PointerEvents : public System {
   std::vector<Canvas*> canvases_;
   std::vector<LayoutMark> marks_;
   std::vector<Finds> finds_;  // by mark slot
+  std::vector<LayoutGroup::Settings> group_marks_;
+  size_t group_marks_at_ = 0;
   std::vector<CanvasMark> canvas_marks_;
   size_t marks_at_ = 0;
   uint64_t canvas_layouts_ = 0;
