@@ -114,19 +114,13 @@ constexpr uint32_t kElementEnabled = 1u << 18;
 }  // namespace
 
 namespace {
-// Compares and copies a mark as machine words, without branches on its
-// fields: a float that reads the same but is written differently (0 and -0)
-// only costs a pass. The types have no padding.
+// Compares a mark by its bytes, not field by field: a float that reads the
+// same but is written differently (0 and -0) only costs a pass. The types
+// have no padding.
 template <class T>
 bool store(T& slot, const T& m) {
-  static_assert(sizeof(T) % sizeof(uint32_t) == 0 && std::is_trivially_copyable_v<T>);
-  constexpr size_t n = sizeof(T) / sizeof(uint32_t);
-  uint32_t a[n], b[n];
-  std::memcpy(a, &slot, sizeof(T));
-  std::memcpy(b, &m, sizeof(T));
-  uint32_t diff = 0;
-  for (size_t i = 0; i < n; ++i) diff |= a[i] ^ b[i];
-  if (diff == 0) return false;
+  static_assert(std::is_trivially_copyable_v<T>);
+  if (std::memcmp(&slot, &m, sizeof(T)) == 0) return false;
   slot = m;
   return true;
 }
