@@ -22,6 +22,9 @@ std::string run(const std::string& command, int& status) {
 }
 
 TEST(KillSoak, ThirtyKillsLeaveASaveThatOpensAndAddsUp) {
+#ifdef DROVENMARK_SANITIZED
+  GTEST_SKIP() << "a long run through the binary: the optimized tree runs it (too slow under the sanitizers)";
+#endif
   int status = 0;
   const std::string out = run(std::string("python3 ") + DROVENMARK_SOURCE_DIR + "/scripts/kill-soak --build " +
                                   DROVENMARK_BINARY_DIR + " --kills 30 --max-wait 2.5 --seed 7 2>&1",

@@ -15,6 +15,9 @@
 namespace {
 
 TEST(LongRun, CountsStayFlatFromLevelTenToFifty) {
+#ifdef DROVENMARK_SANITIZED
+  GTEST_SKIP() << "a long run through the binary: the optimized tree runs it (too slow under the sanitizers)";
+#endif
   app_test::TempDir dir;
   ASSERT_TRUE(dir.ok());
   app::Options options;
