@@ -153,6 +153,11 @@ const std::string& played_store() {
 class HandEditedSaves : public ::testing::TestWithParam<Key> {};
 
 TEST_P(HandEditedSaves, TheGamePlaysOnAndSaysWhatItChanged) {
+#ifdef DROVENMARK_SANITIZED
+  // About two hundred two-level games at half a gigabyte each under the
+  // sanitizers; the readers they exercise have their own tests there.
+  GTEST_SKIP() << "two hundred games through the binary: the optimized tree runs them (too slow under the sanitizers)";
+#endif
   const Key& k = GetParam();
   const std::string base = played_store() + "/prefs.sqlite3";
   const std::vector<Edit> edits = edits_for(k);
