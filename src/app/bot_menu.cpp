@@ -195,12 +195,10 @@ void AutoplayBot::plan_errands(World& world) {
 void AutoplayBot::act_menu(World& world, const LevelWatch&) {
   auto* menu = world.find_object_of_type<main_menu_1>();
   if (!menu) return;
-  // Past the last button of the last chapter any button will do (the level
-  // scene plays the level reached): the bot takes the last one.
+  // Past the last button of the last chapter the level selection below
+  // takes the last button shown (the level scene plays the level reached).
   const int per_chapter = std::max(1, mission_sel_locking::levels_in_mission);
-  const int last_button = per_chapter * static_cast<int>(std::size(kChapterButtons));
-  const int reached = services().prefs ? std::max(1, services().prefs->get_int("levels_unlocked", 1)) : 1;
-  const int level = std::min(reached, last_button);
+  const int level = services().prefs ? std::max(1, services().prefs->get_int("levels_unlocked", 1)) : 1;
 
   if (up(menu->languages_panel)) {
     tap_button(world, "English");
