@@ -3,6 +3,8 @@
 edit changes only the lines it means to."""
 import json
 
+import scenelib
+
 
 def one_line(v):
     return json.dumps(v, separators=(',', ':'), sort_keys=True, ensure_ascii=False)
@@ -87,84 +89,18 @@ def component(obj, type_name):
 
 class Spans:
     """Where every value of a JSON text lies: (start, end, children), children a
-    dict by key or a list by index."""
+    dict by key or a list by index (None for a plain value)."""
 
     def __init__(self, text):
         self.text = text
-        self.decoder = json.JSONDecoder()
-        self.root = self._value(self._skip(0))
+        self.root = self._of(scenelib.parse(text))
 
-    def _skip(self, i):
-        while self.text[i] in ' \t\r\n':
-            i += 1
-        return i
-
-    def _value(self, i):
-        c = self.text[i]
-        if c == '{':
-            kids = {}
-            i = self._skip(i + 1)
-            if self.text[i] == '}':
-                return self._close(i, kids)
-            while True:
-                key, i = self.decoder.raw_decode(self.text, i)
-                i = self._skip(i)
-                assert self.text[i] == ':'
-                i = self._skip(i + 1)
-                span = self._value(i)
-                kids[key] = span
-                i = self._skip(span[1])
-                if self.text[i] == ',':
-                    i = self._skip(i + 1)
-                    continue
-                assert self.text[i] == '}'
-                return self._close(i, kids)
-        if c == '[':
-            kids = []
-            i = self._skip(i + 1)
-            if self.text[i] == ']':
-                return self._close(i, kids)
-            while True:
-                span = self._value(i)
-                kids.append(span)
-                i = self._skip(span[1])
-                if self.text[i] == ',':
-                    i = self._skip(i + 1)
-                    continue
-                assert self.text[i] == ']'
-                return self._close(i, kids)
-        _, end = self.decoder.raw_decode(self.text, i)
-        return (i, end, None)
-
-    def _close(self, i, kids):
-        # The start is found again from the matching bracket below.
-        return (self._open_of(i), i + 1, kids)
-
-    def _open_of(self, close):
-        text = self.text
-        in_string = False
-        # Walk back to the matching bracket (strings may hold brackets).
-        j = close
-        stack = 0
-        while j >= 0:
-            ch = text[j]
-            if ch == '"':
-                # Count backslashes to see if escaped.
-                k, n = j - 1, 0
-                while k >= 0 and text[k] == '\\':
-                    n += 1
-                    k -= 1
-                if n % 2 == 0:
-                    in_string = not in_string
-            elif not in_string:
-                if ch in '}]':
-                    stack += 1
-                elif ch in '{[':
-                    stack -= 1
-                    if stack == 0:
-                        return j
-            j -= 1
-        raise ValueError('unbalanced')
+    def _of(self, node):
+        if node.kind == 'object':
+            return (node.start, node.end, {k: self._of(v) for k, v in node.items})
+        if node.kind == 'array':
+            return (node.start, node.end, [self._of(v) for v in node.items])
+        return (node.start, node.end, None)
 
 
 class SceneText:

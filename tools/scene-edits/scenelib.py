@@ -21,10 +21,19 @@ class Node:
         self.items = items    # object: [(key, Node)], array: [Node]
 
     def get(self, key):
+        if self.kind != 'object':
+            return None
         for k, v in self.items:
             if k == key:
                 return v
         return None
+
+    def py(self):
+        if self.kind == 'object':
+            return {k: v.py() for k, v in self.items}
+        if self.kind == 'array':
+            return [v.py() for v in self.items]
+        return self.value
 
 
 def _parse(text, i):

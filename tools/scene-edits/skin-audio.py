@@ -16,67 +16,8 @@ import sys
 
 # ------------------------------------------------------------ text splicing
 
-_WS = re.compile(r'\s*')
-_NUMBER = re.compile(r'-?(?:0|[1-9]\d*)(?:\.\d+)?(?:[eE][-+]?\d+)?')
-
-
-class Node:
-    """A parsed JSON value with the span of its text."""
-
-    def __init__(self, kind, start, end, value=None, items=None):
-        self.kind, self.start, self.end, self.value, self.items = kind, start, end, value, items
-
-    def get(self, key):
-        if self.kind != 'object':
-            return None
-        for k, v in self.items:
-            if k == key:
-                return v
-        return None
-
-    def py(self):
-        if self.kind == 'object':
-            return {k: v.py() for k, v in self.items}
-        if self.kind == 'array':
-            return [v.py() for v in self.items]
-        return self.value
-
-
-def _parse(text, i):
-    i = _WS.match(text, i).end()
-    c = text[i]
-    if c in '{[':
-        obj = c == '{'
-        start, i, items = i, i + 1, []
-        close = '}' if obj else ']'
-        i = _WS.match(text, i).end()
-        if text[i] == close:
-            return Node('object' if obj else 'array', start, i + 1, items=items), i + 1
-        while True:
-            i = _WS.match(text, i).end()
-            if obj:
-                key, i = json.decoder.scanstring(text, i + 1)
-                i = _WS.match(text, i).end()
-                assert text[i] == ':'
-                value, i = _parse(text, i + 1)
-                items.append((key, value))
-            else:
-                value, i = _parse(text, i)
-                items.append(value)
-            i = _WS.match(text, i).end()
-            if text[i] == ',':
-                i += 1
-                continue
-            assert text[i] == close, (i, text[i - 30:i + 30])
-            return Node('object' if obj else 'array', start, i + 1, items=items), i + 1
-    if c == '"':
-        s, j = json.decoder.scanstring(text, i + 1)
-        return Node('scalar', i, j, value=s), j
-    for word, value in (('true', True), ('false', False), ('null', None)):
-        if text.startswith(word, i):
-            return Node('scalar', i, i + len(word), value=value), i + len(word)
-    m = _NUMBER.match(text, i)
-    return Node('scalar', i, m.end(), value=json.loads(m.group(0))), m.end()
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scenelib import Node, _parse  # noqa: E402,F401
 
 
 def one_line(v):
