@@ -1,7 +1,9 @@
 #pragma once
 // The ads object on the real web backend (libcurl), for tests against local
 // servers: frames run while requests are out, as in the game.
+#include <netinet/in.h>
 #include <stb_image_write.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <functional>
@@ -34,6 +36,20 @@ struct RealWeb : AdsWorld {
   }
   bool settled() { return world.routine_count() == 0; }
 };
+
+// A listening socket on 127.0.0.1 at a port the system picks; sets `port`.
+inline int listen_on_loopback(int backlog, int& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  port = ntohs(a.sin_port);
+  ::listen(fd, backlog);
+  return fd;
+}
 
 // A plain grey JPEG of w x h.
 inline std::string jpeg(int w, int h) {

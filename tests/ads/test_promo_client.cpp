@@ -296,15 +296,7 @@ struct DroppingServer {
   std::atomic<bool> stop{false};
   std::thread thread;
   DroppingServer() {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-    ::listen(fd, 8);
+    fd = test::listen_on_loopback(8, port);
     thread = std::thread([this] {
       while (!stop) {
         int c = ::accept(fd, nullptr, nullptr);

@@ -61,15 +61,7 @@ Answer ok(std::string body, std::string type) {
 class HostileServer {
  public:
   HostileServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    ::listen(fd_, 16);
+    fd_ = test::listen_on_loopback(16, port_);
     accept_ = std::thread([this] { accept_loop(); });
   }
   ~HostileServer() {
