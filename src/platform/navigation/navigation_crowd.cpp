@@ -5,6 +5,9 @@
 
 #include <DetourCommon.h>
 
+#include "platform/navigation/crowd_agent.h"
+#include "platform/navigation/crowd_grid.h"
+
 namespace platform {
 
 namespace {
@@ -12,6 +15,31 @@ namespace {
 // A target that moves less than this is slid along the current path
 // instead of being planned again, so agents can chase a moving point.
 constexpr float kSlideRange = 1.0f;
+// Polygons a corridor holds.
+constexpr int kMaxPath = 256;
+// Full plans per update; the rest wait a frame, walking their old corridor.
+constexpr int kMaxPlansPerUpdate = 8;
+// A path that ends short of its target is planned again this often while
+// its end is near, in case the way opened.
+constexpr float kReplanDelay = 1.0f;
+constexpr int kNearEndPolys = 10;
+// Every agent's corridor is straightened by a local search this often, one
+// agent an update.
+constexpr float kTopologyInterval = 0.5f;
+// Within this of the next corner (not the path's end) the agent has passed
+// it and the corners are found again.
+constexpr float kCornerReach = 0.2f;
+// Corners are also found again after this long, for an agent pushed off its
+// line by the crowd without crossing into another polygon.
+constexpr float kCornerMaxAge = 0.5f;
+// The walls near an agent are found again once it has moved this share of
+// its query range.
+constexpr float kBoundaryMove = 0.25f;
+constexpr int kMaxBoundarySegments = 8;
+// Overlapping agents are pushed apart in this many passes, each taking this
+// share of half the overlap.
+constexpr int kPushPasses = 4;
+constexpr float kPushShare = 0.7f;
 
 uint32_t next_serial() {
   static uint32_t serial = 0;
@@ -24,6 +52,31 @@ void put(Vec3 v, float* out) {
   out[2] = v.z;
 }
 Vec3 get(const float* p) { return {p[0], p[1], p[2]}; }
+
+float flat_sqr(const float* a, const float* b) {
+  const float dx = a[0] - b[0], dz = a[2] - b[2];
+  return dx * dx + dz * dz;
+}
+
+// Toward the first corner, bent so the agent comes wide into the turn to the
+// second rather than cutting it.
+void steer_direction(const CrowdAgent& ag, bool anticipate, float* dir) {
+  const float* p0 = ag.corners;
+  float d0[3] = {p0[0] - ag.npos[0], 0, p0[2] - ag.npos[2]};
+  if (anticipate) {
+    const float* p1 = &ag.corners[std::min(1, ag.ncorners - 1) * 3];
+    float d1[3] = {p1[0] - ag.npos[0], 0, p1[2] - ag.npos[2]};
+    const float len0 = dtVlen(d0), len1 = dtVlen(d1);
+    if (len1 > 0.001f) dtVscale(d1, d1, 1.0f / len1);
+    d0[0] -= d1[0] * len0 * 0.5f;
+    d0[2] -= d1[2] * len0 * 0.5f;
+  }
+  const float len = dtVlen(d0);
+  if (len > 1e-6f)
+    dtVscale(dir, d0, 1.0f / len);
+  else
+    dtVset(dir, 0, 0, 0);
+}
 
 }  // namespace
 
@@ -41,22 +94,43 @@ dtCrowdAgentParams detour_agent_params(const CrowdAgentSettings& s) {
   p.pathOptimizationRange = r * 30;
   p.separationWeight = 2;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-  // The visibility shortcut is a ray cast per agent and frame; without it
-  // the corridor is straightened by the periodic topology pass only.
+  // The visibility shortcut is a ray cast whenever the corners are found
+  // again; without it the corridor is straightened by the periodic topology
+  // pass only.
   if (s.avoidance) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;
 }
 
-dtObstacleAvoidanceParams detour_avoidance_params(const dtCrowd& crowd) {
-  // The library's low-quality sampling, 11 velocities in one pass: plenty
-  // for enemies running along a path. Avoidance is the largest part of a
-  // crowd update, and a second, finer pass made it a quarter slower.
-  dtObstacleAvoidanceParams avoid = *crowd.getObstacleAvoidanceParams(0);
+namespace {
+// The library's low-quality sampling, 11 velocities in one pass: plenty for
+// enemies running along a path. Avoidance is the largest part of a crowd
+// update, and a second, finer pass made it a quarter slower.
+void coarse_sampling(dtObstacleAvoidanceParams& avoid) {
   avoid.adaptiveDivs = 5;
   avoid.adaptiveRings = 2;
   avoid.adaptiveDepth = 1;
+}
+}  // namespace
+
+dtObstacleAvoidanceParams detour_avoidance_params(const dtCrowd& crowd) {
+  dtObstacleAvoidanceParams avoid = *crowd.getObstacleAvoidanceParams(0);
+  coarse_sampling(avoid);
+  return avoid;
+}
+
+dtObstacleAvoidanceParams crowd_avoidance_params() {
+  // The weights a fresh dtCrowd starts with (a test holds the two equal).
+  dtObstacleAvoidanceParams avoid{};
+  avoid.velBias = 0.4f;
+  avoid.weightDesVel = 2.0f;
+  avoid.weightCurVel = 0.75f;
+  avoid.weightSide = 0.75f;
+  avoid.weightToi = 2.5f;
+  avoid.horizTime = 2.5f;
+  avoid.gridSize = 33;
+  coarse_sampling(avoid);
   return avoid;
 }
 
@@ -66,14 +140,22 @@ NavigationCrowd::~NavigationCrowd() { shutdown(); }
 bool NavigationCrowd::init(const NavigationMesh& mesh, int capacity, float max_agent_radius) {
   shutdown();
   if (!mesh.ready() || capacity < 1) return false;
-  std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-  if (!crowd || !crowd->init(capacity, std::max(max_agent_radius, 0.1f), mesh.detour_mesh())) return false;
-  const dtObstacleAvoidanceParams avoid = detour_avoidance_params(*crowd);
-  crowd->setObstacleAvoidanceParams(0, &avoid);
-  crowd_ = std::move(crowd);
+  auto agents = std::make_unique<CrowdAgent[]>(static_cast<size_t>(capacity));
+  for (int i = 0; i < capacity; ++i)
+    if (!agents[static_cast<size_t>(i)].corridor.init(kMaxPath)) return false;
+  std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceDeleter> avoidance(dtAllocObstacleAvoidanceQuery());
+  if (!avoidance || !avoidance->init(CrowdAgent::kMaxNeighbours, kMaxBoundarySegments)) return false;
+  agents_ = std::move(agents);
+  avoidance_ = std::move(avoidance);
+  avoidance_params_ = crowd_avoidance_params();
+  grid_ = std::make_unique<CrowdGrid>();
+  grid_->init(capacity);
+  plan_path_.assign(kMaxPath, 0);
+  plan_cursor_ = 0;
+  const float r = std::max(max_agent_radius, 0.1f);
+  dtVset(placement_, r * 2, r * 1.5f, r * 2);
   mesh_ = &mesh;
   owners_.assign(static_cast<size_t>(capacity), Handle{});
-  avoids_.assign(static_cast<size_t>(capacity), 0);
   size_ = 0;
   slot_end_ = 0;
   serial_ = next_serial();
@@ -81,17 +163,19 @@ bool NavigationCrowd::init(const NavigationMesh& mesh, int capacity, float max_a
 }
 
 void NavigationCrowd::shutdown() {
-  crowd_.reset();
+  agents_.reset();
+  avoidance_.reset();
+  grid_.reset();
+  plan_path_.clear();
   mesh_ = nullptr;
   owners_.clear();
-  avoids_.clear();
   size_ = 0;
   slot_end_ = 0;
   serial_ = next_serial();
 }
 
 bool NavigationCrowd::live(int index) const {
-  return crowd_ && index >= 0 && index < capacity() && !owners_[static_cast<size_t>(index)].empty();
+  return agents_ && index >= 0 && index < capacity() && !owners_[static_cast<size_t>(index)].empty();
 }
 
 Handle NavigationCrowd::owner(int index) const {
@@ -99,14 +183,37 @@ Handle NavigationCrowd::owner(int index) const {
 }
 
 int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& settings) {
-  if (!crowd_ || full() || owner.empty()) return -1;
-  float p[3];
+  if (!agents_ || full() || owner.empty()) return -1;
+  int index = 0;
+  while (index < capacity() && !owners_[static_cast<size_t>(index)].empty()) ++index;
+  if (index >= capacity()) return -1;
+  CrowdAgent& ag = agents_[static_cast<size_t>(index)];
+  float p[3], nearest[3];
   put(position, p);
-  dtCrowdAgentParams params = detour_agent_params(settings);
-  int index = crowd_->addAgent(p, &params);
-  if (index < 0) return -1;
+  dtPolyRef ref = 0;
+  if (dtStatusFailed(mesh_->query()->findNearestPoly(p, placement_, &mesh_->filter(), &ref, nearest)) || !ref) {
+    dtVcopy(nearest, p);
+    ref = 0;
+  }
+  ag.active = true;
+  ag.walking = ref != 0;
+  ag.params = detour_agent_params(settings);
+  ag.corridor.reset(ref, nearest);
+  ag.boundary.reset();
+  dtVcopy(ag.npos, nearest);
+  dtVset(ag.vel, 0, 0, 0);
+  dtVset(ag.dvel, 0, 0, 0);
+  dtVset(ag.nvel, 0, 0, 0);
+  dtVset(ag.disp, 0, 0, 0);
+  ag.target = CrowdAgent::Target::None;
+  ag.target_ref = 0;
+  dtVset(ag.target_pos, 0, 0, 0);
+  ag.partial = false;
+  ag.replan_time = ag.topology_time = ag.corner_age = 0;
+  ag.ncorners = 0;
+  ag.corners_stale = true;
+  ag.nneighbours = ag.last_nneighbours = 0;
   owners_[static_cast<size_t>(index)] = owner;
-  avoids_[static_cast<size_t>(index)] = settings.avoidance;
   ++size_;
   slot_end_ = std::max(slot_end_, index + 1);
   return index;
@@ -114,7 +221,7 @@ int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& 
 
 void NavigationCrowd::remove(int index) {
   if (!live(index)) return;
-  crowd_->removeAgent(index);
+  agents_[static_cast<size_t>(index)].active = false;
   owners_[static_cast<size_t>(index)] = {};
   --size_;
   while (slot_end_ > 0 && owners_[static_cast<size_t>(slot_end_ - 1)].empty()) --slot_end_;
@@ -127,35 +234,31 @@ void NavigationCrowd::remove_all() {
 
 void NavigationCrowd::set_settings(int index, const CrowdAgentSettings& settings) {
   if (!live(index)) return;
-  dtCrowdAgentParams params = detour_agent_params(settings);
-  crowd_->updateAgentParameters(index, &params);
-  avoids_[static_cast<size_t>(index)] = settings.avoidance;
+  agents_[static_cast<size_t>(index)].params = detour_agent_params(settings);
 }
 
 void NavigationCrowd::set_speed_limit(int index, float speed) {
   if (!live(index)) return;
-  dtCrowdAgentParams params = crowd_->getAgent(index)->params;
-  params.maxSpeed = std::max(speed, 0.0f);
-  crowd_->updateAgentParameters(index, &params);
+  agents_[static_cast<size_t>(index)].params.maxSpeed = std::max(speed, 0.0f);
 }
 
 bool NavigationCrowd::request_target(int index, Vec3 target, Vec3 half_extents) {
   if (!live(index)) return false;
   float p[3];
   put(target, p);
-  dtCrowdAgent* ag = crowd_->getEditableAgent(index);
+  CrowdAgent& ag = agents_[static_cast<size_t>(index)];
   // Compared on the ground plane: a destination above the floor (a point at
   // a character's chest) still slides.
-  const Vec3 current = get(ag->corridor.getTarget());
+  const Vec3 current = get(ag.corridor.getTarget());
   const float flat = std::hypot(current.x - target.x, current.z - target.z);
-  if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && flat < kSlideRange &&
+  if (ag.target == CrowdAgent::Target::Valid && !ag.partial && flat < kSlideRange &&
       std::fabs(current.y - target.y) <= half_extents.y &&
-      ag->corridor.moveTargetPosition(p, mesh_->query(), crowd_->getFilter(ag->params.queryFilterType))) {
-    const float* t = ag->corridor.getTarget();
-    const float dx = t[0] - p[0], dz = t[2] - p[2];
-    if (dx * dx + dz * dz < 0.01f * 0.01f) {
-      dtVcopy(ag->targetPos, t);
-      ag->targetRef = ag->corridor.getLastPoly();
+      ag.corridor.moveTargetPosition(p, mesh_->query(), &mesh_->filter())) {
+    ag.corners_stale = true;  // the path's end moved
+    const float* t = ag.corridor.getTarget();
+    if (flat_sqr(t, p) < 0.01f * 0.01f) {
+      dtVcopy(ag.target_pos, t);
+      ag.target_ref = ag.corridor.getLastPoly();
       return true;
     }
     // Blocked on the way: plan properly below.
@@ -163,54 +266,312 @@ bool NavigationCrowd::request_target(int index, Vec3 target, Vec3 half_extents) 
   Vec3 on_mesh;
   dtPolyRef ref = 0;
   if (!mesh_->nearest_point(target, half_extents, on_mesh, &ref)) return false;
-  put(on_mesh, p);
-  return crowd_->requestMoveTarget(index, ref, p);
+  put(on_mesh, ag.target_pos);
+  ag.target_ref = ref;
+  ag.target = CrowdAgent::Target::Requesting;
+  return true;
 }
 
 void NavigationCrowd::stop(int index) {
   if (!live(index)) return;
-  crowd_->resetMoveTarget(index);
-  dtCrowdAgent* ag = crowd_->getEditableAgent(index);
-  dtVset(ag->vel, 0, 0, 0);
-  dtVset(ag->nvel, 0, 0, 0);
-  dtVset(ag->dvel, 0, 0, 0);
+  CrowdAgent& ag = agents_[static_cast<size_t>(index)];
+  ag.target = CrowdAgent::Target::None;
+  ag.target_ref = 0;
+  ag.partial = false;
+  ag.ncorners = 0;
+  ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+  dtVset(ag.vel, 0, 0, 0);
+  dtVset(ag.nvel, 0, 0, 0);
+  dtVset(ag.dvel, 0, 0, 0);
 }
 
-void NavigationCrowd::update(float dt) {
-  if (!crowd_ || size_ == 0 || !(dt > 0)) return;
+void NavigationCrowd::plan(CrowdAgent& ag) {
+  dtNavMeshQuery* query = mesh_->query();
+  const dtQueryFilter* filter = &mesh_->filter();
+  const dtPolyRef start = ag.corridor.getFirstPoly();
+  int n = 0;
+  const dtStatus st =
+      query->findPath(start, ag.target_ref, ag.npos, ag.target_pos, filter, plan_path_.data(), &n, kMaxPath);
+  ag.replan_time = 0;
+  ag.corners_stale = true;
+  ag.boundary.reset();
+  float end[3];
+  dtVcopy(end, ag.target_pos);
+  ag.partial = n > 0 && plan_path_[static_cast<size_t>(n - 1)] != ag.target_ref;
+  // Short of the target (unreachable, or further than the search went): the
+  // corridor ends at the nearest point of its last polygon.
+  if (dtStatusFailed(st) || n == 0 ||
+      (ag.partial &&
+       dtStatusFailed(query->closestPointOnPoly(plan_path_[static_cast<size_t>(n - 1)], ag.target_pos, end, nullptr)))) {
+    ag.target = CrowdAgent::Target::Failed;
+    ag.partial = false;
+    ag.corridor.reset(start, ag.npos);
+    return;
+  }
+  ag.corridor.setCorridor(end, plan_path_.data(), n);
+  ag.target = CrowdAgent::Target::Valid;
+}
+
+void NavigationCrowd::optimize_topology() {
+  // The agent that waited longest, once it waited the interval.
+  CrowdAgent* best = nullptr;
+  for (int i = 0; i < slot_end_; ++i) {
+    CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+    if (!ag.active || !ag.walking || ag.target != CrowdAgent::Target::Valid ||
+        !(ag.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO) || ag.topology_time < kTopologyInterval)
+      continue;
+    if (!best || ag.topology_time > best->topology_time) best = &ag;
+  }
+  if (!best) return;
+  if (best->corridor.optimizePathTopology(mesh_->query(), &mesh_->filter())) best->corners_stale = true;
+  best->topology_time = 0;
+}
+
+void NavigationCrowd::find_neighbours(float cell_size) {
+  grid_->begin(cell_size);
+  for (int i = 0; i < slot_end_; ++i) {
+    const CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+    if (ag.active && ag.walking) grid_->insert(i, ag.npos[0], ag.npos[2]);
+  }
+  for (int i = 0; i < slot_end_; ++i) {
+    CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+    if (!ag.active || !ag.walking) continue;
+    const float range_sqr = ag.params.collisionQueryRange * ag.params.collisionQueryRange;
+    int n = 0;
+    // Within the query range and overlapping in height, nearest first.
+    grid_->visit_around(ag.npos[0], ag.npos[2], [&](int j) {
+      if (j == i) return;
+      const CrowdAgent& other = agents_[static_cast<size_t>(j)];
+      if (std::fabs(ag.npos[1] - other.npos[1]) >= (ag.params.height + other.params.height) * 0.5f) return;
+      const float d = flat_sqr(ag.npos, other.npos);
+      if (d > range_sqr) return;
+      int at = n;
+      while (at > 0 && d < ag.neighbours[at - 1].dist_sqr) --at;
+      if (at >= CrowdAgent::kMaxNeighbours) return;
+      const int last = std::min(n, CrowdAgent::kMaxNeighbours - 1);
+      for (int k = last; k > at; --k) ag.neighbours[k] = ag.neighbours[k - 1];
+      ag.neighbours[at] = {j, d};
+      n = std::min(n + 1, CrowdAgent::kMaxNeighbours);
+    });
+    ag.nneighbours = n;
+  }
+}
+
+void NavigationCrowd::refresh_corners(CrowdAgent& ag) {
+  dtNavMeshQuery* query = mesh_->query();
+  const dtQueryFilter* filter = &mesh_->filter();
+  ag.ncorners = ag.corridor.findCorners(ag.corners, ag.corner_flags, ag.corner_polys, CrowdAgent::kMaxCorners,
+                                        query, filter);
+  ag.corners_stale = false;
+  ag.corner_age = 0;
+  if (!(ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) || ag.ncorners == 0) return;
+  // A shortcut toward the second corner when the way there is open; the
+  // corners change only if the corridor did.
+  constexpr int kCompared = 32;
+  dtPolyRef before[kCompared];
+  const int count = ag.corridor.getPathCount();
+  const int compared = std::min(count, kCompared);
+  std::copy_n(ag.corridor.getPath(), compared, before);
+  ag.corridor.optimizePathVisibility(&ag.corners[std::min(1, ag.ncorners - 1) * 3], ag.params.pathOptimizationRange,
+                                     query, filter);
+  if (ag.corridor.getPathCount() == count && std::equal(before, before + compared, ag.corridor.getPath())) return;
+  ag.ncorners = ag.corridor.findCorners(ag.corners, ag.corner_flags, ag.corner_polys, CrowdAgent::kMaxCorners,
+                                        query, filter);
+}
+
+void NavigationCrowd::steer(CrowdAgent& ag) {
+  dtVset(ag.dvel, 0, 0, 0);
+  if (!ag.has_target()) return;
+  const dtCrowdAgentParams& pa = ag.params;
+  if (ag.ncorners > 0) {
+    float dir[3];
+    steer_direction(ag, pa.updateFlags & DT_CROWD_ANTICIPATE_TURNS, dir);
+    // Slow down over the last two radii to the path's end.
+    const float slow = pa.radius * 2;
+    float left = slow;
+    if (ag.corner_flags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)
+      left = std::min(std::sqrt(flat_sqr(ag.npos, &ag.corners[(ag.ncorners - 1) * 3])), slow);
+    dtVscale(ag.dvel, dir, pa.maxSpeed * left / slow);
+  }
+  if (!(pa.updateFlags & DT_CROWD_SEPARATION)) return;
+  // Away from every neighbour within the query range, more the nearer it is.
+  const float range = pa.collisionQueryRange;
+  const float inv_range = 1.0f / range;
+  float disp[3] = {0, 0, 0};
+  float w = 0;
+  for (int k = 0; k < ag.nneighbours; ++k) {
+    const CrowdAgent& other = agents_[static_cast<size_t>(ag.neighbours[k].index)];
+    float diff[3] = {ag.npos[0] - other.npos[0], 0, ag.npos[2] - other.npos[2]};
+    const float d_sqr = dtVlenSqr(diff);
+    if (d_sqr < 1e-5f || d_sqr > range * range) continue;
+    const float d = std::sqrt(d_sqr);
+    const float weight = pa.separationWeight * (1 - dtSqr(d * inv_range));
+    dtVmad(disp, disp, diff, weight / d);
+    w += 1;
+  }
+  if (w <= 0.0001f) return;
+  dtVmad(ag.dvel, ag.dvel, disp, 1.0f / w);
+  const float speed_sqr = dtVlenSqr(ag.dvel);
+  const float wanted_sqr = dtSqr(pa.maxSpeed);
+  if (speed_sqr > wanted_sqr) dtVscale(ag.dvel, ag.dvel, wanted_sqr / speed_sqr);
+}
+
+void NavigationCrowd::avoid(CrowdAgent& ag) {
   // An agent that had nobody near it at the last update walks its path as
   // planned: the coarse velocity sampling would only bend its course, enough
   // to leave a lone agent short of its destination.
-  for (int i = 0; i < slot_end_; ++i) {
-    if (owners_[static_cast<size_t>(i)].empty() || !avoids_[static_cast<size_t>(i)]) continue;
-    dtCrowdAgent* ag = crowd_->getEditableAgent(i);
-    if (ag->nneis > 0)
-      ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    else
-      ag->params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (!ag.avoids() || ag.last_nneighbours == 0 || !ag.has_target()) {
+    dtVcopy(ag.nvel, ag.dvel);
+    return;
   }
-  crowd_->update(dt, nullptr);
+  const dtCrowdAgentParams& pa = ag.params;
+  const float move = pa.collisionQueryRange * kBoundaryMove;
+  if (flat_sqr(ag.npos, ag.boundary.getCenter()) > move * move)
+    ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, pa.collisionQueryRange, mesh_->query(),
+                       &mesh_->filter());
+  avoidance_->reset();
+  for (int k = 0; k < ag.nneighbours; ++k) {
+    const CrowdAgent& other = agents_[static_cast<size_t>(ag.neighbours[k].index)];
+    avoidance_->addCircle(other.npos, other.params.radius, other.vel, other.dvel);
+  }
+  for (int k = 0; k < ag.boundary.getSegmentCount(); ++k) {
+    const float* s = ag.boundary.getSegment(k);
+    if (dtTriArea2D(ag.npos, s, s + 3) < 0) continue;  // behind the wall
+    avoidance_->addSegment(s, s + 3);
+  }
+  avoidance_->sampleVelocityAdaptive(ag.npos, pa.radius, pa.maxSpeed, ag.vel, ag.dvel, ag.nvel, &avoidance_params_);
+}
+
+void NavigationCrowd::push_apart() {
+  for (int pass = 0; pass < kPushPasses; ++pass) {
+    for (int i = 0; i < slot_end_; ++i) {
+      CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+      if (!ag.active || !ag.walking) continue;
+      dtVset(ag.disp, 0, 0, 0);
+      float w = 0;
+      for (int k = 0; k < ag.nneighbours; ++k) {
+        const int j = ag.neighbours[k].index;
+        const CrowdAgent& other = agents_[static_cast<size_t>(j)];
+        float diff[3] = {ag.npos[0] - other.npos[0], 0, ag.npos[2] - other.npos[2]};
+        const float d_sqr = dtVlenSqr(diff);
+        const float reach = ag.params.radius + other.params.radius;
+        if (d_sqr > reach * reach) continue;
+        const float d = std::sqrt(d_sqr);
+        float share;
+        if (d < 0.0001f) {
+          // On top of each other: sideways off the desired course, the two
+          // agents to opposite sides.
+          if (i > j)
+            dtVset(diff, -ag.dvel[2], 0, ag.dvel[0]);
+          else
+            dtVset(diff, ag.dvel[2], 0, -ag.dvel[0]);
+          share = 0.01f;
+        } else {
+          share = (1.0f / d) * (reach - d) * 0.5f * kPushShare;
+        }
+        dtVmad(ag.disp, ag.disp, diff, share);
+        w += 1;
+      }
+      if (w > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / w);
+    }
+    for (int i = 0; i < slot_end_; ++i) {
+      CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+      if (ag.active && ag.walking) dtVadd(ag.npos, ag.npos, ag.disp);
+    }
+  }
+}
+
+void NavigationCrowd::update(float dt) {
+  if (!agents_ || size_ == 0 || !(dt > 0)) return;
+  dtNavMeshQuery* query = mesh_->query();
+  const dtQueryFilter* filter = &mesh_->filter();
+  auto each = [&](auto&& f) {
+    for (int i = 0; i < slot_end_; ++i) {
+      CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+      if (ag.active && ag.walking) f(ag);
+    }
+  };
+
+  float cell = 0;
+  for (int i = 0; i < slot_end_; ++i) {
+    CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+    if (!ag.active) continue;
+    ag.last_nneighbours = ag.nneighbours;
+    if (!ag.walking) continue;
+    cell = std::max(cell, ag.params.collisionQueryRange);
+    ag.corner_age += dt;
+    if (ag.target != CrowdAgent::Target::Valid) continue;
+    ag.replan_time += dt;
+    ag.topology_time += dt;
+    if (ag.replan_time > kReplanDelay && ag.corridor.getPathCount() < kNearEndPolys &&
+        ag.corridor.getLastPoly() != ag.target_ref)
+      ag.target = CrowdAgent::Target::Requesting;
+  }
+
+  // Plans, a few an update, taking turns from where the last update stopped.
+  for (int k = 0, planned = 0; k < slot_end_ && planned < kMaxPlansPerUpdate; ++k) {
+    const int i = (plan_cursor_ + k) % slot_end_;
+    CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+    if (!ag.active || !ag.walking || ag.target != CrowdAgent::Target::Requesting) continue;
+    plan(ag);
+    if (++planned == kMaxPlansPerUpdate) plan_cursor_ = i + 1;
+  }
+
+  optimize_topology();
+  find_neighbours(cell);
+
+  each([&](CrowdAgent& ag) {
+    if (!ag.has_target()) return;
+    const bool passed = ag.ncorners > 0 && !(ag.corner_flags[0] & DT_STRAIGHTPATH_END) &&
+                        flat_sqr(ag.npos, ag.corners) < kCornerReach * kCornerReach;
+    if (ag.corners_stale || passed || ag.corner_age > kCornerMaxAge) refresh_corners(ag);
+  });
+  each([&](CrowdAgent& ag) { steer(ag); });
+  each([&](CrowdAgent& ag) { avoid(ag); });
+
+  // Toward the chosen velocity within the acceleration.
+  each([&](CrowdAgent& ag) {
+    const float max_delta = ag.params.maxAcceleration * dt;
+    float dv[3];
+    dtVsub(dv, ag.nvel, ag.vel);
+    const float ds = dtVlen(dv);
+    if (ds > max_delta) dtVscale(dv, dv, max_delta / ds);
+    dtVadd(ag.vel, ag.vel, dv);
+    if (dtVlen(ag.vel) > 0.0001f)
+      dtVmad(ag.npos, ag.npos, ag.vel, dt);
+    else
+      dtVset(ag.vel, 0, 0, 0);
+  });
+
+  push_apart();
+
+  // Along the surface, at its height; a new first polygon changes the way ahead.
+  each([&](CrowdAgent& ag) {
+    const dtPolyRef first = ag.corridor.getFirstPoly();
+    ag.corridor.movePosition(ag.npos, query, filter);
+    dtVcopy(ag.npos, ag.corridor.getPos());
+    if (!ag.has_target()) ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+    if (ag.corridor.getFirstPoly() != first) ag.corners_stale = true;
+  });
 }
 
 Vec3 NavigationCrowd::position(int index) const {
-  return live(index) ? get(crowd_->getAgent(index)->npos) : Vec3{};
+  return live(index) ? get(agents_[static_cast<size_t>(index)].npos) : Vec3{};
 }
 
 Vec3 NavigationCrowd::velocity(int index) const {
-  return live(index) ? get(crowd_->getAgent(index)->vel) : Vec3{};
+  return live(index) ? get(agents_[static_cast<size_t>(index)].vel) : Vec3{};
 }
 
 namespace {
-NavigationCrowd::PathState path_of(const dtCrowdAgent& ag) {
+NavigationCrowd::PathState path_of(const CrowdAgent& ag) {
   using PathState = NavigationCrowd::PathState;
-  switch (ag.targetState) {
-    case DT_CROWDAGENT_TARGET_VALID:
+  switch (ag.target) {
+    case CrowdAgent::Target::Valid:
       return PathState::Valid;
-    case DT_CROWDAGENT_TARGET_FAILED:
+    case CrowdAgent::Target::Failed:
       return PathState::Failed;
-    case DT_CROWDAGENT_TARGET_REQUESTING:
-    case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
-    case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+    case CrowdAgent::Target::Requesting:
       return PathState::Pending;
     default:
       return PathState::None;
@@ -219,39 +580,39 @@ NavigationCrowd::PathState path_of(const dtCrowdAgent& ag) {
 }  // namespace
 
 NavigationCrowd::PathState NavigationCrowd::path_state(int index) const {
-  return live(index) ? path_of(*crowd_->getAgent(index)) : PathState::None;
+  return live(index) ? path_of(agents_[static_cast<size_t>(index)]) : PathState::None;
 }
 
 NavigationCrowd::Readout NavigationCrowd::read(int index) const {
   Readout r;
   if (!live(index)) return r;
-  const dtCrowdAgent* ag = crowd_->getAgent(index);
-  r.position = get(ag->npos);
-  r.velocity = get(ag->vel);
-  r.path = path_of(*ag);
-  if (r.path == PathState::Valid) r.straight = distance(r.position, get(ag->corridor.getTarget()));
+  const CrowdAgent& ag = agents_[static_cast<size_t>(index)];
+  r.position = get(ag.npos);
+  r.velocity = get(ag.vel);
+  r.path = path_of(ag);
+  if (r.path == PathState::Valid) r.straight = distance(r.position, get(ag.corridor.getTarget()));
   return r;
 }
 
 float NavigationCrowd::straight_distance(int index) const {
   if (path_state(index) != PathState::Valid) return 0;
-  const dtCrowdAgent* ag = crowd_->getAgent(index);
-  return distance(get(ag->npos), get(ag->corridor.getTarget()));
+  const CrowdAgent& ag = agents_[static_cast<size_t>(index)];
+  return distance(get(ag.npos), get(ag.corridor.getTarget()));
 }
 
 float NavigationCrowd::remaining_distance(int index) const {
   if (path_state(index) != PathState::Valid) return 0;
-  const dtCrowdAgent* ag = crowd_->getAgent(index);
-  Vec3 at = get(ag->npos);
+  const CrowdAgent& ag = agents_[static_cast<size_t>(index)];
+  Vec3 at = get(ag.npos);
   float d = 0;
-  for (int k = 0; k < ag->ncorners; ++k) {
-    Vec3 c = get(&ag->cornerVerts[k * 3]);
+  for (int k = 0; k < ag.ncorners; ++k) {
+    Vec3 c = get(&ag.corners[k * 3]);
     d += distance(at, c);
     at = c;
   }
   // The corners look a few turns ahead only; past them, count the straight line.
-  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-    d += distance(at, get(ag->corridor.getTarget()));
+  if (ag.ncorners == 0 || !(ag.corner_flags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+    d += distance(at, get(ag.corridor.getTarget()));
   return d;
 }
 

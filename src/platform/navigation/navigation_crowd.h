@@ -2,11 +2,15 @@
 // The crowd that moves agents over a navigation mesh: a fixed pool of slots
 // sized at init. Slot indices carry no generation, so every slot records the
 // handle of the agent that holds it; callers check it before trusting a slot.
+// The update is our own loop over Detour's corridor, boundary and avoidance
+// pieces: corners are found again only when an agent passes one or its
+// corridor changes, and neighbours come from a grid of our own.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <DetourCrowd.h>
+#include <DetourObstacleAvoidance.h>
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -27,9 +31,14 @@ struct CrowdAgentSettings {
 
 // Detour's parameters for an agent with these settings, and the crowd's
 // avoidance sampling: what every crowd of ours runs with (the benchmarks set
-// up a plain dtCrowd with the same).
+// up a plain dtCrowd with the same). crowd_avoidance_params() is the same
+// sampling without a dtCrowd to start from.
 dtCrowdAgentParams detour_agent_params(const CrowdAgentSettings& settings);
 dtObstacleAvoidanceParams detour_avoidance_params(const dtCrowd& crowd);
+dtObstacleAvoidanceParams crowd_avoidance_params();
+
+struct CrowdAgent;
+class CrowdGrid;
 
 class NavigationCrowd {
  public:
@@ -41,10 +50,11 @@ class NavigationCrowd {
   NavigationCrowd(const NavigationCrowd&) = delete;
   NavigationCrowd& operator=(const NavigationCrowd&) = delete;
 
-  // The mesh must outlive the crowd (or the next init / shutdown).
+  // The mesh must outlive the crowd (or the next init / shutdown) and stay as
+  // it is meanwhile: paths are not checked against a changed mesh.
   bool init(const NavigationMesh& mesh, int capacity, float max_agent_radius);
   void shutdown();
-  bool ready() const { return crowd_ != nullptr; }
+  bool ready() const { return agents_ != nullptr; }
   // Changes with every init, shutdown and remove_all: a slot remembered
   // under an older serial is gone.
   uint32_t serial() const { return serial_; }
@@ -90,14 +100,26 @@ class NavigationCrowd {
 
  private:
   bool live(int index) const;
+  void plan(CrowdAgent& ag);
+  void optimize_topology();
+  void find_neighbours(float cell_size);
+  void refresh_corners(CrowdAgent& ag);
+  void steer(CrowdAgent& ag);
+  void avoid(CrowdAgent& ag);
+  void push_apart();
 
-  struct CrowdDeleter {
-    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+  struct AvoidanceDeleter {
+    void operator()(dtObstacleAvoidanceQuery* q) const { dtFreeObstacleAvoidanceQuery(q); }
   };
-  std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+  std::unique_ptr<CrowdAgent[]> agents_;
+  std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceDeleter> avoidance_;
+  dtObstacleAvoidanceParams avoidance_params_{};
+  std::unique_ptr<CrowdGrid> grid_;
+  std::vector<dtPolyRef> plan_path_;  // scratch for the plans of one update
+  int plan_cursor_ = 0;               // where the next update's plans start
+  float placement_[3] = {};           // how far add() looks for the mesh
   const NavigationMesh* mesh_ = nullptr;
   std::vector<Handle> owners_;
-  std::vector<uint8_t> avoids_;  // per slot: the settings asked for avoidance
   int size_ = 0;
   int slot_end_ = 0;
   uint32_t serial_ = 0;

@@ -1,0 +1,59 @@
+#pragma once
+// One agent of the crowd, as the crowd's update keeps it: its corridor over
+// the mesh, the corners ahead cached until passed or the corridor changes,
+// the walls near it, its neighbours of the last update and its velocities.
+#include <cstdint>
+
+#include <DetourCrowd.h>
+#include <DetourLocalBoundary.h>
+#include <DetourPathCorridor.h>
+
+namespace platform {
+
+struct CrowdAgent {
+  static constexpr int kMaxCorners = DT_CROWDAGENT_MAX_CORNERS;
+  static constexpr int kMaxNeighbours = DT_CROWDAGENT_MAX_NEIGHBOURS;
+
+  enum class Target : uint8_t { None, Requesting, Valid, Failed };
+
+  struct Neighbour {
+    int index;
+    float dist_sqr;
+  };
+
+  bool active = false;
+  bool walking = false;  // standing on a polygon of the mesh
+  dtCrowdAgentParams params{};
+
+  dtPathCorridor corridor;
+  dtLocalBoundary boundary;
+
+  float npos[3] = {};
+  float vel[3] = {};   // actual
+  float dvel[3] = {};  // desired, from steering
+  float nvel[3] = {};  // after avoidance, what the agent accelerates toward
+  float disp[3] = {};  // push-apart, one iteration
+
+  Target target = Target::None;
+  dtPolyRef target_ref = 0;
+  float target_pos[3] = {};
+  bool partial = false;      // the path stops short of the target
+  float replan_time = 0;     // since the last plan
+  float topology_time = 0;   // since the last topology pass
+
+  float corners[kMaxCorners * 3] = {};
+  unsigned char corner_flags[kMaxCorners] = {};
+  dtPolyRef corner_polys[kMaxCorners] = {};
+  int ncorners = 0;
+  bool corners_stale = true;  // the corridor changed since the corners were found
+  float corner_age = 0;
+
+  Neighbour neighbours[kMaxNeighbours] = {};
+  int nneighbours = 0;
+  int last_nneighbours = 0;  // at the update before this one
+
+  bool avoids() const { return params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE; }
+  bool has_target() const { return target == Target::Valid || target == Target::Requesting; }
+};
+
+}  // namespace platform
