@@ -21,10 +21,15 @@ void CrowdGrid::begin(float cell_size) {
   inv_cell_ = 1.0f / std::max(cell_size, 1e-3f);
 }
 
-void CrowdGrid::insert(int agent, float x, float z) {
+void CrowdGrid::insert(int agent, const float* pos, float height) {
   Item& it = items_[static_cast<size_t>(agent)];
-  it.cx = cell(x);
-  it.cz = cell(z);
+  it.x = pos[0];
+  it.y = pos[1];
+  it.z = pos[2];
+  it.half_height = height * 0.5f;
+  it.agent = agent;
+  it.cx = cell(it.x);
+  it.cz = cell(it.z);
   int& head = heads_[bucket(it.cx, it.cz)];
   if (head < 0) used_.push_back(static_cast<int>(bucket(it.cx, it.cz)));
   it.next = head;

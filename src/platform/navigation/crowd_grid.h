@@ -16,9 +16,18 @@ class CrowdGrid {
   void init(int capacity);
   // Empties the grid and sets the cell width for the next inserts.
   void begin(float cell_size);
-  void insert(int agent, float x, float z);
+  void insert(int agent, const float* pos, float height);
 
-  // Calls visit(agent) for every agent in the 3x3 cells around (x, z).
+  struct Item {
+    float x = 0, y = 0, z = 0;
+    float half_height = 0;
+    int cx = 0, cz = 0;
+    int agent = -1;
+    int next = -1;
+  };
+
+  // Calls visit(item) for every agent in the 3x3 cells around (x, z); the
+  // item holds the agent's slot and where it stood when inserted.
   template <class Visit>
   void visit_around(float x, float z, Visit&& visit) const {
     const int cx = cell(x), cz = cell(z);
@@ -27,16 +36,12 @@ class CrowdGrid {
         const int kx = cx + dx, kz = cz + dz;
         for (int i = heads_[bucket(kx, kz)]; i >= 0; i = items_[static_cast<size_t>(i)].next) {
           const Item& it = items_[static_cast<size_t>(i)];
-          if (it.cx == kx && it.cz == kz) visit(i);
+          if (it.cx == kx && it.cz == kz) visit(it);
         }
       }
   }
 
  private:
-  struct Item {
-    int cx = 0, cz = 0;
-    int next = -1;
-  };
   int cell(float v) const { return static_cast<int>(std::floor(v * inv_cell_)); }
   size_t bucket(int cx, int cz) const {
     const uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u;

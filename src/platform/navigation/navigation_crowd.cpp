@@ -251,16 +251,25 @@ bool NavigationCrowd::request_target(int index, Vec3 target, Vec3 half_extents) 
   // a character's chest) still slides.
   const Vec3 current = get(ag.corridor.getTarget());
   const float flat = std::hypot(current.x - target.x, current.z - target.z);
+  const dtPolyRef last = ag.corridor.getLastPoly();
   if (ag.target == CrowdAgent::Target::Valid && !ag.partial && flat < kSlideRange &&
       std::fabs(current.y - target.y) <= half_extents.y &&
       ag.corridor.moveTargetPosition(p, mesh_->query(), &mesh_->filter())) {
-    ag.corners_stale = true;  // the path's end moved
     const float* t = ag.corridor.getTarget();
     if (flat_sqr(t, p) < 0.01f * 0.01f) {
       dtVcopy(ag.target_pos, t);
       ag.target_ref = ag.corridor.getLastPoly();
+      // A goal slid within its polygon moves only the corner at the path's
+      // end; one beyond the corners in sight changes none of them (they are
+      // found again as the agent passes them).
+      const bool end_in_sight = ag.ncorners > 0 && (ag.corner_flags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
+      if (end_in_sight && ag.target_ref == last)
+        dtVcopy(&ag.corners[(ag.ncorners - 1) * 3], t);
+      else if (end_in_sight || ag.ncorners == 0)
+        ag.corners_stale = true;
       return true;
     }
+    ag.corners_stale = true;
     // Blocked on the way: plan properly below.
   }
   Vec3 on_mesh;
@@ -331,27 +340,26 @@ void NavigationCrowd::find_neighbours(float cell_size) {
   grid_->begin(cell_size);
   for (int i = 0; i < slot_end_; ++i) {
     const CrowdAgent& ag = agents_[static_cast<size_t>(i)];
-    if (ag.active && ag.walking) grid_->insert(i, ag.npos[0], ag.npos[2]);
+    if (ag.active && ag.walking) grid_->insert(i, ag.npos, ag.params.height);
   }
+  constexpr int kMax = CrowdAgent::kMaxNeighbours;
   for (int i = 0; i < slot_end_; ++i) {
     CrowdAgent& ag = agents_[static_cast<size_t>(i)];
     if (!ag.active || !ag.walking) continue;
     const float range_sqr = ag.params.collisionQueryRange * ag.params.collisionQueryRange;
+    const float half_height = ag.params.height * 0.5f;
+    const float x = ag.npos[0], y = ag.npos[1], z = ag.npos[2];
+    CrowdAgent::Neighbour* nei = ag.neighbours;
     int n = 0;
     // Within the query range and overlapping in height, nearest first.
-    grid_->visit_around(ag.npos[0], ag.npos[2], [&](int j) {
-      if (j == i) return;
-      const CrowdAgent& other = agents_[static_cast<size_t>(j)];
-      if (std::fabs(ag.npos[1] - other.npos[1]) >= (ag.params.height + other.params.height) * 0.5f) return;
-      const float d = flat_sqr(ag.npos, other.npos);
-      if (d > range_sqr) return;
-      int at = n;
-      while (at > 0 && d < ag.neighbours[at - 1].dist_sqr) --at;
-      if (at >= CrowdAgent::kMaxNeighbours) return;
-      const int last = std::min(n, CrowdAgent::kMaxNeighbours - 1);
-      for (int k = last; k > at; --k) ag.neighbours[k] = ag.neighbours[k - 1];
-      ag.neighbours[at] = {j, d};
-      n = std::min(n + 1, CrowdAgent::kMaxNeighbours);
+    grid_->visit_around(x, z, [&](const CrowdGrid::Item& it) {
+      if (it.agent == i || std::fabs(y - it.y) >= half_height + it.half_height) return;
+      const float dx = x - it.x, dz = z - it.z;
+      const float d = dx * dx + dz * dz;
+      if (d > range_sqr || (n == kMax && d >= nei[kMax - 1].dist_sqr)) return;
+      int at = n < kMax ? n++ : kMax - 1;
+      for (; at > 0 && d < nei[at - 1].dist_sqr; --at) nei[at] = nei[at - 1];
+      nei[at] = {it.agent, d};
     });
     ag.nneighbours = n;
   }
@@ -444,6 +452,7 @@ void NavigationCrowd::avoid(CrowdAgent& ag) {
 
 void NavigationCrowd::push_apart() {
   for (int pass = 0; pass < kPushPasses; ++pass) {
+    bool pushed = false;
     for (int i = 0; i < slot_end_; ++i) {
       CrowdAgent& ag = agents_[static_cast<size_t>(i)];
       if (!ag.active || !ag.walking) continue;
@@ -472,8 +481,13 @@ void NavigationCrowd::push_apart() {
         dtVmad(ag.disp, ag.disp, diff, share);
         w += 1;
       }
-      if (w > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / w);
+      if (w > 0.0001f) {
+        dtVscale(ag.disp, ag.disp, 1.0f / w);
+        pushed = true;
+      }
     }
+    // Nobody overlapped: the passes left would find the same.
+    if (!pushed) return;
     for (int i = 0; i < slot_end_; ++i) {
       CrowdAgent& ag = agents_[static_cast<size_t>(i)];
       if (ag.active && ag.walking) dtVadd(ag.npos, ag.npos, ag.disp);
@@ -547,6 +561,9 @@ void NavigationCrowd::update(float dt) {
 
   // Along the surface, at its height; a new first polygon changes the way ahead.
   each([&](CrowdAgent& ag) {
+    // Standing still (no push either): the corridor is where it was.
+    const float* was = ag.corridor.getPos();
+    if (ag.npos[0] == was[0] && ag.npos[1] == was[1] && ag.npos[2] == was[2]) return;
     const dtPolyRef first = ag.corridor.getFirstPoly();
     ag.corridor.movePosition(ag.npos, query, filter);
     dtVcopy(ag.npos, ag.corridor.getPos());
