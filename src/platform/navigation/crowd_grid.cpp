@@ -13,20 +13,24 @@ void CrowdGrid::init(int capacity) {
   items_.assign(static_cast<size_t>(std::max(capacity, 1)), Item{});
   used_.clear();
   used_.reserve(items_.size());
+  inserted_.clear();
+  inserted_.reserve(items_.size());
 }
 
 void CrowdGrid::begin(float cell_size) {
   for (int b : used_) heads_[static_cast<size_t>(b)] = -1;
   used_.clear();
+  inserted_.clear();
   inv_cell_ = 1.0f / std::max(cell_size, 1e-3f);
 }
 
-void CrowdGrid::insert(int agent, const float* pos, float height) {
+void CrowdGrid::insert(int agent, const float* pos, float height, float range) {
   Item& it = items_[static_cast<size_t>(agent)];
   it.x = pos[0];
   it.y = pos[1];
   it.z = pos[2];
   it.half_height = height * 0.5f;
+  it.range_sqr = range * range;
   it.agent = agent;
   it.cx = cell(it.x);
   it.cz = cell(it.z);
@@ -34,6 +38,7 @@ void CrowdGrid::insert(int agent, const float* pos, float height) {
   if (head < 0) used_.push_back(static_cast<int>(bucket(it.cx, it.cz)));
   it.next = head;
   head = agent;
+  inserted_.push_back(agent);
 }
 
 }  // namespace platform

@@ -16,29 +16,37 @@ class CrowdGrid {
   void init(int capacity);
   // Empties the grid and sets the cell width for the next inserts.
   void begin(float cell_size);
-  void insert(int agent, const float* pos, float height);
+  void insert(int agent, const float* pos, float height, float range);
 
   struct Item {
     float x = 0, y = 0, z = 0;
     float half_height = 0;
+    float range_sqr = 0;
     int cx = 0, cz = 0;
     int agent = -1;
     int next = -1;
   };
 
-  // Calls visit(item) for every agent in the 3x3 cells around (x, z); the
-  // item holds the agent's slot and where it stood when inserted.
+  // Calls visit(a, b) once for every two agents in the same or in touching
+  // cells (the 3x3 cells around each): from every cell, its own later
+  // entries and four of its eight neighbours, the other four seeing it.
   template <class Visit>
-  void visit_around(float x, float z, Visit&& visit) const {
-    const int cx = cell(x), cz = cell(z);
-    for (int dz = -1; dz <= 1; ++dz)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const int kx = cx + dx, kz = cz + dz;
+  void visit_pairs(Visit&& visit) const {
+    static constexpr int kAhead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    for (int a : inserted_) {
+      const Item& ia = items_[static_cast<size_t>(a)];
+      for (int i = ia.next; i >= 0; i = items_[static_cast<size_t>(i)].next) {
+        const Item& ib = items_[static_cast<size_t>(i)];
+        if (ib.cx == ia.cx && ib.cz == ia.cz) visit(ia, ib);
+      }
+      for (const auto& d : kAhead) {
+        const int kx = ia.cx + d[0], kz = ia.cz + d[1];
         for (int i = heads_[bucket(kx, kz)]; i >= 0; i = items_[static_cast<size_t>(i)].next) {
-          const Item& it = items_[static_cast<size_t>(i)];
-          if (it.cx == kx && it.cz == kz) visit(it);
+          const Item& ib = items_[static_cast<size_t>(i)];
+          if (ib.cx == kx && ib.cz == kz) visit(ia, ib);
         }
       }
+    }
   }
 
  private:
@@ -50,7 +58,8 @@ class CrowdGrid {
 
   std::vector<int> heads_;
   std::vector<Item> items_;  // by agent slot
-  std::vector<int> used_;    // buckets filled since begin(), to empty only those
+  std::vector<int> used_;      // buckets filled since begin(), to empty only those
+  std::vector<int> inserted_;  // agents inserted since begin()
   uint32_t mask_ = 0;
   float inv_cell_ = 1;
 };

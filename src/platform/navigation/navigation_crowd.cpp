@@ -336,33 +336,39 @@ void NavigationCrowd::optimize_topology() {
   best->topology_time = 0;
 }
 
+namespace {
+// Into a list kept nearest first, the farthest falling off a full one.
+void add_neighbour(CrowdAgent& ag, int index, float dist_sqr) {
+  constexpr int kMax = CrowdAgent::kMaxNeighbours;
+  CrowdAgent::Neighbour* nei = ag.neighbours;
+  int at = ag.nneighbours;
+  if (at == kMax) {
+    if (dist_sqr >= nei[kMax - 1].dist_sqr) return;
+    --at;
+  } else {
+    ++ag.nneighbours;
+  }
+  for (; at > 0 && dist_sqr < nei[at - 1].dist_sqr; --at) nei[at] = nei[at - 1];
+  nei[at] = {index, dist_sqr};
+}
+}  // namespace
+
 void NavigationCrowd::find_neighbours(float cell_size) {
   grid_->begin(cell_size);
   for (int i = 0; i < slot_end_; ++i) {
-    const CrowdAgent& ag = agents_[static_cast<size_t>(i)];
-    if (ag.active && ag.walking) grid_->insert(i, ag.npos, ag.params.height);
-  }
-  constexpr int kMax = CrowdAgent::kMaxNeighbours;
-  for (int i = 0; i < slot_end_; ++i) {
     CrowdAgent& ag = agents_[static_cast<size_t>(i)];
-    if (!ag.active || !ag.walking) continue;
-    const float range_sqr = ag.params.collisionQueryRange * ag.params.collisionQueryRange;
-    const float half_height = ag.params.height * 0.5f;
-    const float x = ag.npos[0], y = ag.npos[1], z = ag.npos[2];
-    CrowdAgent::Neighbour* nei = ag.neighbours;
-    int n = 0;
-    // Within the query range and overlapping in height, nearest first.
-    grid_->visit_around(x, z, [&](const CrowdGrid::Item& it) {
-      if (it.agent == i || std::fabs(y - it.y) >= half_height + it.half_height) return;
-      const float dx = x - it.x, dz = z - it.z;
-      const float d = dx * dx + dz * dz;
-      if (d > range_sqr || (n == kMax && d >= nei[kMax - 1].dist_sqr)) return;
-      int at = n < kMax ? n++ : kMax - 1;
-      for (; at > 0 && d < nei[at - 1].dist_sqr; --at) nei[at] = nei[at - 1];
-      nei[at] = {it.agent, d};
-    });
-    ag.nneighbours = n;
+    ag.nneighbours = 0;
+    if (ag.active && ag.walking) grid_->insert(i, ag.npos, ag.params.height, ag.params.collisionQueryRange);
   }
+  // Each pair once, for both sides: within each one's query range and
+  // overlapping in height.
+  grid_->visit_pairs([&](const CrowdGrid::Item& a, const CrowdGrid::Item& b) {
+    if (std::fabs(a.y - b.y) >= a.half_height + b.half_height) return;
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    const float d = dx * dx + dz * dz;
+    if (d <= a.range_sqr) add_neighbour(agents_[static_cast<size_t>(a.agent)], b.agent, d);
+    if (d <= b.range_sqr) add_neighbour(agents_[static_cast<size_t>(b.agent)], a.agent, d);
+  });
 }
 
 void NavigationCrowd::refresh_corners(CrowdAgent& ag) {
