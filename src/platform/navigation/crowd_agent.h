@@ -32,7 +32,6 @@ struct CrowdAgent {
   float vel[3] = {};   // actual
   float dvel[3] = {};  // desired, from steering
   float nvel[3] = {};  // after avoidance, what the agent accelerates toward
-  float disp[3] = {};  // push-apart, one iteration
 
   Target target = Target::None;
   dtPolyRef target_ref = 0;

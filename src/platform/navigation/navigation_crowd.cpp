@@ -150,6 +150,7 @@ bool NavigationCrowd::init(const NavigationMesh& mesh, int capacity, float max_a
   avoidance_params_ = crowd_avoidance_params();
   grid_ = std::make_unique<CrowdGrid>();
   grid_->init(capacity);
+  push_.resize(capacity);
   plan_path_.assign(kMaxPath, 0);
   plan_cursor_ = 0;
   const float r = std::max(max_agent_radius, 0.1f);
@@ -166,6 +167,7 @@ void NavigationCrowd::shutdown() {
   agents_.reset();
   avoidance_.reset();
   grid_.reset();
+  push_.resize(0);
   plan_path_.clear();
   mesh_ = nullptr;
   owners_.clear();
@@ -204,7 +206,6 @@ int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& 
   dtVset(ag.vel, 0, 0, 0);
   dtVset(ag.dvel, 0, 0, 0);
   dtVset(ag.nvel, 0, 0, 0);
-  dtVset(ag.disp, 0, 0, 0);
   ag.target = CrowdAgent::Target::None;
   ag.target_ref = 0;
   dtVset(ag.target_pos, 0, 0, 0);
@@ -456,48 +457,84 @@ void NavigationCrowd::avoid(CrowdAgent& ag) {
   avoidance_->sampleVelocityAdaptive(ag.npos, pa.radius, pa.maxSpeed, ag.vel, ag.dvel, ag.nvel, &avoidance_params_);
 }
 
+void NavigationCrowd::Push::resize(int capacity) {
+  const size_t n = static_cast<size_t>(std::max(capacity, 0));
+  for (auto* v : {&at, &slot, &nneighbours}) v->assign(n, 0);
+  for (auto* v : {&x, &z, &radius, &dx, &dz}) v->assign(n, 0.0f);
+  neighbours.assign(n * CrowdAgent::kMaxNeighbours, 0);
+  count = 0;
+}
+
 void NavigationCrowd::push_apart() {
+  // The passes read and write only positions on the ground plane and radii:
+  // copied out into tight arrays and back.
+  Push& p = push_;
+  p.count = 0;
+  for (int i = 0; i < slot_end_; ++i) {
+    CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+    p.at[static_cast<size_t>(i)] = -1;
+    if (!ag.active || !ag.walking) continue;
+    const size_t k = static_cast<size_t>(p.count++);
+    p.at[static_cast<size_t>(i)] = static_cast<int>(k);
+    p.slot[k] = i;
+    p.x[k] = ag.npos[0];
+    p.z[k] = ag.npos[2];
+    p.radius[k] = ag.params.radius;
+  }
+  for (int k = 0; k < p.count; ++k) {
+    const CrowdAgent& ag = agents_[static_cast<size_t>(p.slot[static_cast<size_t>(k)])];
+    int* nei = &p.neighbours[static_cast<size_t>(k) * CrowdAgent::kMaxNeighbours];
+    for (int n = 0; n < ag.nneighbours; ++n) nei[n] = p.at[static_cast<size_t>(ag.neighbours[n].index)];
+    p.nneighbours[static_cast<size_t>(k)] = ag.nneighbours;
+  }
   for (int pass = 0; pass < kPushPasses; ++pass) {
     bool pushed = false;
-    for (int i = 0; i < slot_end_; ++i) {
-      CrowdAgent& ag = agents_[static_cast<size_t>(i)];
-      if (!ag.active || !ag.walking) continue;
-      dtVset(ag.disp, 0, 0, 0);
-      float w = 0;
-      for (int k = 0; k < ag.nneighbours; ++k) {
-        const int j = ag.neighbours[k].index;
-        const CrowdAgent& other = agents_[static_cast<size_t>(j)];
-        float diff[3] = {ag.npos[0] - other.npos[0], 0, ag.npos[2] - other.npos[2]};
-        const float d_sqr = dtVlenSqr(diff);
-        const float reach = ag.params.radius + other.params.radius;
+    for (int k = 0; k < p.count; ++k) {
+      const size_t sk = static_cast<size_t>(k);
+      const int* nei = &p.neighbours[sk * CrowdAgent::kMaxNeighbours];
+      float dx = 0, dz = 0, w = 0;
+      for (int n = 0; n < p.nneighbours[sk]; ++n) {
+        const size_t j = static_cast<size_t>(nei[n]);
+        float ex = p.x[sk] - p.x[j], ez = p.z[sk] - p.z[j];
+        const float d_sqr = ex * ex + ez * ez;
+        const float reach = p.radius[sk] + p.radius[j];
         if (d_sqr > reach * reach) continue;
         const float d = std::sqrt(d_sqr);
         float share;
         if (d < 0.0001f) {
           // On top of each other: sideways off the desired course, the two
           // agents to opposite sides.
-          if (i > j)
-            dtVset(diff, -ag.dvel[2], 0, ag.dvel[0]);
-          else
-            dtVset(diff, ag.dvel[2], 0, -ag.dvel[0]);
+          const float* dvel = agents_[static_cast<size_t>(p.slot[sk])].dvel;
+          const bool first = p.slot[sk] > p.slot[j];
+          ex = first ? -dvel[2] : dvel[2];
+          ez = first ? dvel[0] : -dvel[0];
           share = 0.01f;
         } else {
           share = (1.0f / d) * (reach - d) * 0.5f * kPushShare;
         }
-        dtVmad(ag.disp, ag.disp, diff, share);
+        dx += ex * share;
+        dz += ez * share;
         w += 1;
       }
       if (w > 0.0001f) {
-        dtVscale(ag.disp, ag.disp, 1.0f / w);
+        dx /= w;
+        dz /= w;
         pushed = true;
       }
+      p.dx[sk] = dx;
+      p.dz[sk] = dz;
     }
     // Nobody overlapped: the passes left would find the same.
-    if (!pushed) return;
-    for (int i = 0; i < slot_end_; ++i) {
-      CrowdAgent& ag = agents_[static_cast<size_t>(i)];
-      if (ag.active && ag.walking) dtVadd(ag.npos, ag.npos, ag.disp);
+    if (!pushed) break;
+    for (size_t k = 0; k < static_cast<size_t>(p.count); ++k) {
+      p.x[k] += p.dx[k];
+      p.z[k] += p.dz[k];
     }
+  }
+  for (size_t k = 0; k < static_cast<size_t>(p.count); ++k) {
+    CrowdAgent& ag = agents_[static_cast<size_t>(p.slot[k])];
+    ag.npos[0] = p.x[k];
+    ag.npos[2] = p.z[k];
   }
 }
 

@@ -115,6 +115,15 @@ class NavigationCrowd {
   std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceDeleter> avoidance_;
   dtObstacleAvoidanceParams avoidance_params_{};
   std::unique_ptr<CrowdGrid> grid_;
+  // The push-apart's working copy of the agents.
+  struct Push {
+    int count = 0;
+    std::vector<int> at, slot;  // slot to entry, entry to slot
+    std::vector<float> x, z, radius, dx, dz;
+    std::vector<int> neighbours, nneighbours;  // entries, not slots
+    void resize(int capacity);
+  };
+  Push push_;
   std::vector<dtPolyRef> plan_path_;  // scratch for the plans of one update
   int plan_cursor_ = 0;               // where the next update's plans start
   float placement_[3] = {};           // how far add() looks for the mesh
