@@ -243,6 +243,23 @@ void NavigationCrowd::set_speed_limit(int index, float speed) {
   agents_[static_cast<size_t>(index)].params.maxSpeed = std::max(speed, 0.0f);
 }
 
+namespace {
+// The corridor's end is the agent's target now.
+void take_slid_target(CrowdAgent& ag, dtPolyRef last_before) {
+  const float* t = ag.corridor.getTarget();
+  dtVcopy(ag.target_pos, t);
+  ag.target_ref = ag.corridor.getLastPoly();
+  // A goal slid within its polygon moves only the corner at the path's end;
+  // one beyond the corners in sight changes none of them (they are found
+  // again as the agent passes them).
+  const bool end_in_sight = ag.ncorners > 0 && (ag.corner_flags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
+  if (end_in_sight && ag.target_ref == last_before)
+    dtVcopy(&ag.corners[(ag.ncorners - 1) * 3], t);
+  else if (end_in_sight || ag.ncorners == 0)
+    ag.corners_stale = true;
+}
+}  // namespace
+
 bool NavigationCrowd::request_target(int index, Vec3 target, Vec3 half_extents) {
   if (!live(index)) return false;
   float p[3];
@@ -253,30 +270,33 @@ bool NavigationCrowd::request_target(int index, Vec3 target, Vec3 half_extents) 
   const Vec3 current = get(ag.corridor.getTarget());
   const float flat = std::hypot(current.x - target.x, current.z - target.z);
   const dtPolyRef last = ag.corridor.getLastPoly();
+  constexpr float kReached = 0.01f;
+  bool slid = false;
   if (ag.target == CrowdAgent::Target::Valid && !ag.partial && flat < kSlideRange &&
       std::fabs(current.y - target.y) <= half_extents.y &&
       ag.corridor.moveTargetPosition(p, mesh_->query(), &mesh_->filter())) {
-    const float* t = ag.corridor.getTarget();
-    if (flat_sqr(t, p) < 0.01f * 0.01f) {
-      dtVcopy(ag.target_pos, t);
-      ag.target_ref = ag.corridor.getLastPoly();
-      // A goal slid within its polygon moves only the corner at the path's
-      // end; one beyond the corners in sight changes none of them (they are
-      // found again as the agent passes them).
-      const bool end_in_sight = ag.ncorners > 0 && (ag.corner_flags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
-      if (end_in_sight && ag.target_ref == last)
-        dtVcopy(&ag.corners[(ag.ncorners - 1) * 3], t);
-      else if (end_in_sight || ag.ncorners == 0)
-        ag.corners_stale = true;
+    if (flat_sqr(ag.corridor.getTarget(), p) < kReached * kReached) {
+      take_slid_target(ag, last);
       return true;
     }
-    ag.corners_stale = true;
-    // Blocked on the way: plan properly below.
+    slid = true;
   }
   Vec3 on_mesh;
   dtPolyRef ref = 0;
-  if (!mesh_->nearest_point(target, half_extents, on_mesh, &ref)) return false;
+  if (!mesh_->nearest_point(target, half_extents, on_mesh, &ref)) {
+    if (slid) ag.corners_stale = true;
+    return false;
+  }
   put(on_mesh, ag.target_pos);
+  // A goal off the mesh (past its edge, inside a box) stops every slide
+  // short of it: one that stopped on the goal's nearest point of the mesh
+  // got there all the same.
+  if (slid && ag.corridor.getLastPoly() == ref && flat_sqr(ag.corridor.getTarget(), ag.target_pos) < kReached * kReached) {
+    take_slid_target(ag, last);
+    return true;
+  }
+  // Blocked on the way: a proper plan.
+  if (slid) ag.corners_stale = true;
   ag.target_ref = ref;
   ag.target = CrowdAgent::Target::Requesting;
   return true;
