@@ -90,7 +90,8 @@ bool NavigationAgent::join(NavigationSurface& surface, NavigationCrowd& crowd) {
   Vec3 pos = transform().position();
   if (link_->failed_here && distance(pos, link_->failed_at) < kMovedEpsilon) return false;
   Vec3 on_mesh;
-  if (!surface.mesh().nearest_point(pos, kSnapExtents, on_mesh)) {
+  dtPolyRef poly = 0;
+  if (!surface.mesh().nearest_point(pos, kSnapExtents, on_mesh, &poly)) {
     log_warning("NavigationAgent on '" + name + "': no navigation mesh " + within() + " of " + where(pos) +
                 "; it waits until moved");
     link_->failed_here = true;
@@ -106,7 +107,7 @@ bool NavigationAgent::join(NavigationSurface& surface, NavigationCrowd& crowd) {
     return false;
   }
   link_->settings = crowd_settings();
-  int index = crowd.add(ref().handle(), on_mesh, link_->settings);
+  int index = crowd.add(ref().handle(), on_mesh, link_->settings, poly);
   if (index < 0) {
     log_error("NavigationAgent on '" + name + "': the crowd refused the agent at " + where(on_mesh));
     link_->full_logged = true;

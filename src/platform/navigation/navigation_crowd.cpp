@@ -184,7 +184,7 @@ Handle NavigationCrowd::owner(int index) const {
   return live(index) ? owners_[static_cast<size_t>(index)] : Handle{};
 }
 
-int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& settings) {
+int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& settings, dtPolyRef on_poly) {
   if (!agents_ || full() || owner.empty()) return -1;
   int index = 0;
   while (index < capacity() && !owners_[static_cast<size_t>(index)].empty()) ++index;
@@ -192,8 +192,11 @@ int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& 
   CrowdAgent& ag = agents_[static_cast<size_t>(index)];
   float p[3], nearest[3];
   put(position, p);
-  dtPolyRef ref = 0;
-  if (dtStatusFailed(mesh_->query()->findNearestPoly(p, placement_, &mesh_->filter(), &ref, nearest)) || !ref) {
+  dtPolyRef ref = on_poly;
+  if (ref) {
+    dtVcopy(nearest, p);
+  } else if (dtStatusFailed(mesh_->query()->findNearestPoly(p, placement_, &mesh_->filter(), &ref, nearest)) ||
+             !ref) {
     dtVcopy(nearest, p);
     ref = 0;
   }
@@ -622,16 +625,24 @@ void NavigationCrowd::update(float dt) {
 
   push_apart();
 
-  // Along the surface, at its height; a new first polygon changes the way ahead.
+  // Along the surface, at its height.
   each([&](CrowdAgent& ag) {
     // Standing still (no push either): the corridor is where it was.
     const float* was = ag.corridor.getPos();
     if (ag.npos[0] == was[0] && ag.npos[1] == was[1] && ag.npos[2] == was[2]) return;
     const dtPolyRef first = ag.corridor.getFirstPoly();
+    const int count = ag.corridor.getPathCount();
+    const dtPolyRef second = count > 1 ? ag.corridor.getPath()[1] : 0;
     ag.corridor.movePosition(ag.npos, query, filter);
     dtVcopy(ag.npos, ag.corridor.getPos());
-    if (!ag.has_target()) ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
-    if (ag.corridor.getFirstPoly() != first) ag.corners_stale = true;
+    if (!ag.has_target()) {
+      ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+      return;
+    }
+    // Into the corridor's next polygon, the way ahead is the same; anywhere
+    // else (back, or aside out of the corridor) it is not.
+    const dtPolyRef now = ag.corridor.getFirstPoly();
+    if (now != first && !(now == second && ag.corridor.getPathCount() == count - 1)) ag.corners_stale = true;
   });
 }
 

@@ -62,8 +62,9 @@ class NavigationCrowd {
   int size() const { return size_; }
   bool full() const { return size_ >= capacity(); }
 
-  // Adds an agent standing at position (already on the mesh). -1 when full.
-  int add(Handle owner, Vec3 position, const CrowdAgentSettings& settings);
+  // Adds an agent standing at position (already on the mesh; on_poly is its
+  // polygon when the caller knows it, else it is looked up). -1 when full.
+  int add(Handle owner, Vec3 position, const CrowdAgentSettings& settings, dtPolyRef on_poly = 0);
   void remove(int index);
   void remove_all();
   // The holder of a slot; empty for a free slot or a bad index.
