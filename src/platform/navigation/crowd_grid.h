@@ -50,7 +50,11 @@ class CrowdGrid {
   }
 
  private:
-  int cell(float v) const { return static_cast<int>(std::floor(v * inv_cell_)); }
+  int cell(float v) const {
+    const float c = v * inv_cell_;
+    const int t = static_cast<int>(c);
+    return t - (c < static_cast<float>(t));  // floor without the library call
+  }
   size_t bucket(int cx, int cz) const {
     const uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u;
     return h & mask_;

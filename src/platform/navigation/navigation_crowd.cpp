@@ -432,19 +432,20 @@ void NavigationCrowd::steer(CrowdAgent& ag) {
     dtVscale(ag.dvel, dir, pa.maxSpeed * left / slow);
   }
   if (!(pa.updateFlags & DT_CROWD_SEPARATION)) return;
-  // Away from every neighbour within the query range, more the nearer it is.
-  const float range = pa.collisionQueryRange;
-  const float inv_range = 1.0f / range;
+  // Away from every neighbour (all within the query range), more the nearer
+  // it is. Nobody moved since the neighbours were found: their distances hold.
+  const float inv_range_sqr = 1.0f / dtSqr(pa.collisionQueryRange);
   float disp[3] = {0, 0, 0};
   float w = 0;
   for (int k = 0; k < ag.nneighbours; ++k) {
-    const CrowdAgent& other = agents_[static_cast<size_t>(ag.neighbours[k].index)];
-    float diff[3] = {ag.npos[0] - other.npos[0], 0, ag.npos[2] - other.npos[2]};
-    const float d_sqr = dtVlenSqr(diff);
-    if (d_sqr < 1e-5f || d_sqr > range * range) continue;
-    const float d = std::sqrt(d_sqr);
-    const float weight = pa.separationWeight * (1 - dtSqr(d * inv_range));
-    dtVmad(disp, disp, diff, weight / d);
+    const CrowdAgent::Neighbour& nei = ag.neighbours[k];
+    if (nei.dist_sqr < 1e-5f) continue;
+    const CrowdAgent& other = agents_[static_cast<size_t>(nei.index)];
+    const float d = std::sqrt(nei.dist_sqr);
+    const float weight = pa.separationWeight * (1 - nei.dist_sqr * inv_range_sqr);
+    const float share = weight / d;
+    disp[0] += (ag.npos[0] - other.npos[0]) * share;
+    disp[2] += (ag.npos[2] - other.npos[2]) * share;
     w += 1;
   }
   if (w <= 0.0001f) return;
@@ -485,6 +486,7 @@ void NavigationCrowd::Push::resize(int capacity) {
   for (auto* v : {&at, &slot, &nneighbours}) v->assign(n, 0);
   for (auto* v : {&x, &z, &radius, &dx, &dz}) v->assign(n, 0.0f);
   neighbours.assign(n * CrowdAgent::kMaxNeighbours, 0);
+  reach.assign(n * CrowdAgent::kMaxNeighbours, 0.0f);
   count = 0;
 }
 
@@ -506,8 +508,12 @@ void NavigationCrowd::push_apart() {
   }
   for (int k = 0; k < p.count; ++k) {
     const CrowdAgent& ag = agents_[static_cast<size_t>(p.slot[static_cast<size_t>(k)])];
-    int* nei = &p.neighbours[static_cast<size_t>(k) * CrowdAgent::kMaxNeighbours];
-    for (int n = 0; n < ag.nneighbours; ++n) nei[n] = p.at[static_cast<size_t>(ag.neighbours[n].index)];
+    const size_t base = static_cast<size_t>(k) * CrowdAgent::kMaxNeighbours;
+    for (int n = 0; n < ag.nneighbours; ++n) {
+      const int j = p.at[static_cast<size_t>(ag.neighbours[n].index)];
+      p.neighbours[base + static_cast<size_t>(n)] = j;
+      p.reach[base + static_cast<size_t>(n)] = p.radius[static_cast<size_t>(k)] + p.radius[static_cast<size_t>(j)];
+    }
     p.nneighbours[static_cast<size_t>(k)] = ag.nneighbours;
   }
   for (int pass = 0; pass < kPushPasses; ++pass) {
@@ -515,12 +521,13 @@ void NavigationCrowd::push_apart() {
     for (int k = 0; k < p.count; ++k) {
       const size_t sk = static_cast<size_t>(k);
       const int* nei = &p.neighbours[sk * CrowdAgent::kMaxNeighbours];
+      const float* reaches = &p.reach[sk * CrowdAgent::kMaxNeighbours];
       float dx = 0, dz = 0, w = 0;
       for (int n = 0; n < p.nneighbours[sk]; ++n) {
         const size_t j = static_cast<size_t>(nei[n]);
         float ex = p.x[sk] - p.x[j], ez = p.z[sk] - p.z[j];
         const float d_sqr = ex * ex + ez * ez;
-        const float reach = p.radius[sk] + p.radius[j];
+        const float reach = reaches[n];
         if (d_sqr > reach * reach) continue;
         const float d = std::sqrt(d_sqr);
         float share;

@@ -122,6 +122,7 @@ class NavigationCrowd {
     std::vector<int> at, slot;  // slot to entry, entry to slot
     std::vector<float> x, z, radius, dx, dz;
     std::vector<int> neighbours, nneighbours;  // entries, not slots
+    std::vector<float> reach;                  // by neighbour: the two radii
     void resize(int capacity);
   };
   Push push_;
