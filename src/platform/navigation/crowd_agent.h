@@ -1,11 +1,11 @@
 #pragma once
 // One agent of the crowd, as the crowd's update keeps it: its corridor over
 // the mesh, the corners ahead cached until passed or the corridor changes,
-// the walls near it, its neighbours of the last update and its velocities.
+// its neighbours of the last update and its velocities. The walls near it
+// are the crowd's, beside (only agents with avoidance use them).
 #include <cstdint>
 
 #include <DetourCrowd.h>
-#include <DetourLocalBoundary.h>
 #include <DetourPathCorridor.h>
 
 namespace platform {
@@ -26,7 +26,6 @@ struct CrowdAgent {
   dtCrowdAgentParams params{};
 
   dtPathCorridor corridor;
-  dtLocalBoundary boundary;
 
   float npos[3] = {};
   float vel[3] = {};   // actual

@@ -146,6 +146,7 @@ bool NavigationCrowd::init(const NavigationMesh& mesh, int capacity, float max_a
   std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceDeleter> avoidance(dtAllocObstacleAvoidanceQuery());
   if (!avoidance || !avoidance->init(CrowdAgent::kMaxNeighbours, kMaxBoundarySegments)) return false;
   agents_ = std::move(agents);
+  boundaries_ = std::make_unique<dtLocalBoundary[]>(static_cast<size_t>(capacity));
   avoidance_ = std::move(avoidance);
   avoidance_params_ = crowd_avoidance_params();
   grid_ = std::make_unique<CrowdGrid>();
@@ -165,6 +166,7 @@ bool NavigationCrowd::init(const NavigationMesh& mesh, int capacity, float max_a
 
 void NavigationCrowd::shutdown() {
   agents_.reset();
+  boundaries_.reset();
   avoidance_.reset();
   grid_.reset();
   push_.resize(0);
@@ -174,6 +176,10 @@ void NavigationCrowd::shutdown() {
   size_ = 0;
   slot_end_ = 0;
   serial_ = next_serial();
+}
+
+dtLocalBoundary& NavigationCrowd::boundary_of(const CrowdAgent& ag) {
+  return boundaries_[static_cast<size_t>(&ag - agents_.get())];
 }
 
 bool NavigationCrowd::live(int index) const {
@@ -204,7 +210,7 @@ int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& 
   ag.walking = ref != 0;
   ag.params = detour_agent_params(settings);
   ag.corridor.reset(ref, nearest);
-  ag.boundary.reset();
+  boundary_of(ag).reset();
   dtVcopy(ag.npos, nearest);
   dtVset(ag.vel, 0, 0, 0);
   dtVset(ag.dvel, 0, 0, 0);
@@ -327,7 +333,7 @@ void NavigationCrowd::plan(CrowdAgent& ag) {
       query->findPath(start, ag.target_ref, ag.npos, ag.target_pos, filter, plan_path_.data(), &n, kMaxPath);
   ag.replan_time = 0;
   ag.corners_stale = true;
-  ag.boundary.reset();
+  boundary_of(ag).reset();
   float end[3];
   dtVcopy(end, ag.target_pos);
   ag.partial = n > 0 && plan_path_[static_cast<size_t>(n - 1)] != ag.target_ref;
@@ -465,16 +471,17 @@ void NavigationCrowd::avoid(CrowdAgent& ag) {
   }
   const dtCrowdAgentParams& pa = ag.params;
   const float move = pa.collisionQueryRange * kBoundaryMove;
-  if (flat_sqr(ag.npos, ag.boundary.getCenter()) > move * move)
-    ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, pa.collisionQueryRange, mesh_->query(),
+  dtLocalBoundary& boundary = boundary_of(ag);
+  if (flat_sqr(ag.npos, boundary.getCenter()) > move * move)
+    boundary.update(ag.corridor.getFirstPoly(), ag.npos, pa.collisionQueryRange, mesh_->query(),
                        &mesh_->filter());
   avoidance_->reset();
   for (int k = 0; k < ag.nneighbours; ++k) {
     const CrowdAgent& other = agents_[static_cast<size_t>(ag.neighbours[k].index)];
     avoidance_->addCircle(other.npos, other.params.radius, other.vel, other.dvel);
   }
-  for (int k = 0; k < ag.boundary.getSegmentCount(); ++k) {
-    const float* s = ag.boundary.getSegment(k);
+  for (int k = 0; k < boundary.getSegmentCount(); ++k) {
+    const float* s = boundary.getSegment(k);
     if (dtTriArea2D(ag.npos, s, s + 3) < 0) continue;  // behind the wall
     avoidance_->addSegment(s, s + 3);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <DetourCrowd.h>
+#include <DetourLocalBoundary.h>
 #include <DetourObstacleAvoidance.h>
 
 #include "platform/core/handle.h"
@@ -101,6 +102,7 @@ class NavigationCrowd {
 
  private:
   bool live(int index) const;
+  dtLocalBoundary& boundary_of(const CrowdAgent& ag);
   void plan(CrowdAgent& ag);
   void optimize_topology();
   void find_neighbours(float cell_size);
@@ -113,6 +115,7 @@ class NavigationCrowd {
     void operator()(dtObstacleAvoidanceQuery* q) const { dtFreeObstacleAvoidanceQuery(q); }
   };
   std::unique_ptr<CrowdAgent[]> agents_;
+  std::unique_ptr<dtLocalBoundary[]> boundaries_;  // by slot
   std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceDeleter> avoidance_;
   dtObstacleAvoidanceParams avoidance_params_{};
   std::unique_ptr<CrowdGrid> grid_;
