@@ -6,19 +6,22 @@ namespace platform {
 
 void CrowdGrid::init(int capacity) {
   // About four buckets an agent keeps unrelated cells mostly apart.
+  const size_t agents = static_cast<size_t>(std::max(capacity, 1));
   uint32_t buckets = 64;
-  while (buckets < static_cast<uint32_t>(std::max(capacity, 1)) * 4) buckets *= 2;
-  heads_.assign(buckets, -1);
+  while (buckets < agents * 4) buckets *= 2;
+  start_.assign(buckets, 0);
+  count_.assign(buckets, 0);
   mask_ = buckets - 1;
-  items_.assign(static_cast<size_t>(std::max(capacity, 1)), Item{});
+  items_.assign(agents, Item{});
+  sorted_.assign(agents, Item{});
   used_.clear();
-  used_.reserve(items_.size());
+  used_.reserve(agents);
   inserted_.clear();
-  inserted_.reserve(items_.size());
+  inserted_.reserve(agents);
 }
 
 void CrowdGrid::begin(float cell_size) {
-  for (int b : used_) heads_[static_cast<size_t>(b)] = -1;
+  for (uint32_t b : used_) count_[b] = 0;
   used_.clear();
   inserted_.clear();
   inv_cell_ = 1.0f / std::max(cell_size, 1e-3f);
@@ -34,11 +37,23 @@ void CrowdGrid::insert(int agent, const float* pos, float height, float range) {
   it.agent = agent;
   it.cx = cell(it.x);
   it.cz = cell(it.z);
-  int& head = heads_[bucket(it.cx, it.cz)];
-  if (head < 0) used_.push_back(static_cast<int>(bucket(it.cx, it.cz)));
-  it.next = head;
-  head = agent;
+  it.bucket = bucket(it.cx, it.cz);
+  if (count_[it.bucket]++ == 0) used_.push_back(it.bucket);
   inserted_.push_back(agent);
+}
+
+void CrowdGrid::finish() {
+  uint32_t at = 0;
+  for (uint32_t b : used_) {
+    start_[b] = at;
+    at += count_[b];
+  }
+  // Filled back to front from each bucket's end, so start_ is left as it was.
+  for (uint32_t b : used_) start_[b] += count_[b];
+  for (int agent : inserted_) {
+    const Item& it = items_[static_cast<size_t>(agent)];
+    sorted_[--start_[it.bucket]] = it;
+  }
 }
 
 }  // namespace platform

@@ -390,6 +390,7 @@ void NavigationCrowd::find_neighbours(float cell_size) {
     ag.nneighbours = 0;
     if (ag.active && ag.walking) grid_->insert(i, ag.npos, ag.params.height, ag.params.collisionQueryRange);
   }
+  grid_->finish();
   // Each pair once, for both sides: within each one's query range and
   // overlapping in height.
   grid_->visit_pairs([&](const CrowdGrid::Item& a, const CrowdGrid::Item& b) {
