@@ -143,6 +143,72 @@ TEST_F(AgentTest, APackKeepsApartWithOrWithoutAvoidance) {
   }
 }
 
+// The crowd keeps each agent's corners until it passes one or its corridor
+// changes; a goal that slides round a corner or along the mesh's edge must
+// still be followed closely.
+TEST_F(AgentTest, FollowsAGoalRoundACornerAndAlongTheMeshEdge) {
+  struct Case {
+    const char* what;
+    Vec3 start;
+    std::vector<Vec3> legs;  // the goal runs through these in turn
+    Vec3 last_lands;         // where the agent ends: the last leg, or its nearest on the mesh
+  };
+  const Case cases[] = {
+      {"round the open end of a wall", {0, 0, -6}, {{2, 0, -6}, {7, 0, -6}, {7, 0, 6}, {0, 0, 6}}, {0, 0, 6}},
+      // Past the floor's edge (x = 10; the mesh stops half a unit in), where no
+      // slide ever gets to the goal itself.
+      {"beside the floor's edge", {6, 0, -8}, {{10.5f, 0, -8}, {10.5f, 0, 8}}, {9.5f, 0, 8}},
+  };
+  add_floor(20, 20);
+  add_box({-2, 1, 0}, {12, 2, 1}, nullptr, "wall");  // from x = -8 to 4
+  build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NavigationAgent* agent = add_agent(c.start);
+    agent->speed = 4;
+    Vec3 goal = c.legs[0];
+    size_t leg = 1;
+    float worst = 0;
+    for (int f = 0; f < 60 * 16; ++f) {
+      // At 2 units/s, slower than the agent: a slide every few frames.
+      if (leg < c.legs.size()) {
+        Vec3 to = c.legs[leg] - goal;
+        const float step = 2 * kFrame;
+        if (to.length() <= step) {
+          goal = c.legs[leg++];
+        } else {
+          goal = goal + to * (step / to.length());
+        }
+      }
+      agent->set_destination(goal);
+      step();
+      if (f > 60 * 2 && leg < c.legs.size()) {
+        const Vec3 nearest{std::min(goal.x, 9.5f), 0, goal.z};
+        worst = std::max(worst, flat(pos(agent), nearest));
+      }
+    }
+    EXPECT_LT(flat(pos(agent), c.last_lands), 0.2f);
+    // Trailing a goal at half its speed, never much more than the braking run behind.
+    EXPECT_LT(worst, 1.5f);
+    EXPECT_TRUE(agent->has_path());
+    agent->game_object().set_active(false);
+  }
+  EXPECT_EQ(logged("not within"), 0);
+}
+
+// Plans are made a few an update: a crowd that all asked at once still gets
+// every path within a few frames, nobody left waiting.
+TEST_F(AgentTest, ACrowdThatAsksAtOnceAllGetPaths) {
+  add_floor(20, 40);
+  build();
+  std::vector<NavigationAgent*> agents;
+  for (int i = 0; i < 30; ++i) agents.push_back(add_agent({-7.0f + (i % 6) * 2.5f, 0, -15.0f + (i / 6) * 2.5f}));
+  step();
+  for (NavigationAgent* a : agents) a->set_destination({0, 0, 15});
+  step(6);
+  for (size_t i = 0; i < agents.size(); ++i) EXPECT_TRUE(agents[i]->has_path()) << i;
+}
+
 TEST_F(AgentTest, StandsStillWhileDisabledOrWhileTimeIsStopped) {
   add_floor(10, 30);
   build();
