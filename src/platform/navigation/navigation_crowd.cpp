@@ -330,7 +330,7 @@ void NavigationCrowd::plan(CrowdAgent& ag) {
   const dtPolyRef start = ag.corridor.getFirstPoly();
   int n = 0;
   const dtStatus st =
-      query->findPath(start, ag.target_ref, ag.npos, ag.target_pos, filter, plan_path_.data(), &n, kMaxPath);
+      query->findPath(start, ag.target_ref, ag.npos, ag.target_pos, filter, plan_path_.data(), &n, kMaxPath - 1);
   ag.replan_time = 0;
   ag.corners_stale = true;
   boundary_of(ag).reset();

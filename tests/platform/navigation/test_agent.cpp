@@ -209,6 +209,24 @@ TEST_F(AgentTest, ACrowdThatAsksAtOnceAllGetPaths) {
   for (size_t i = 0; i < agents.size(); ++i) EXPECT_TRUE(agents[i]->has_path()) << i;
 }
 
+// A goal further than a corridor holds (a few hundred polygons): the agent
+// heads for it along the part it holds and plans the rest as it gets there.
+TEST_F(AgentTest, AGoalBeyondTheLongestCorridorIsStillWalkedTo) {
+  for (int piece = 0; piece < 8; ++piece) {
+    const float z = 100.0f * piece;
+    add_floor(16, 100, {0, 0, z + 50});
+    for (int h = 0; h < 12; ++h) add_box({-5.0f + (h % 3) * 5.0f, 0.75f, z + 4 + h * 8}, {2.5f, 1.5f, 1}, nullptr, "hurdle");
+  }
+  build();
+  NavigationAgent* agent = add_agent({0, 0, 1});
+  agent->speed = 8;
+  agent->set_destination({0, 0, 799});
+  step(60 * 20);
+  EXPECT_TRUE(agent->has_path());
+  EXPECT_GT(pos(agent).z, 100) << "on its way";
+  EXPECT_GT(surface->mesh().polygon_count(), 256) << "the way is longer than a corridor";
+}
+
 TEST_F(AgentTest, StandsStillWhileDisabledOrWhileTimeIsStopped) {
   add_floor(10, 30);
   build();
