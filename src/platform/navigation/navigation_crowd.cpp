@@ -17,8 +17,10 @@ namespace {
 constexpr float kSlideRange = 1.0f;
 // Polygons a corridor holds.
 constexpr int kMaxPath = 256;
-// Full plans per update; the rest wait a frame, walking their old corridor.
+// Plans per update, the rest waiting a frame on their old corridor, and the
+// polygons each plan's search may visit.
 constexpr int kMaxPlansPerUpdate = 8;
+constexpr int kPlanIterations = 256;
 // A path that ends short of its target is planned again this often while
 // its end is near, in case the way opened.
 constexpr float kReplanDelay = 1.0f;
@@ -329,8 +331,12 @@ void NavigationCrowd::plan(CrowdAgent& ag) {
   const dtQueryFilter* filter = &mesh_->filter();
   const dtPolyRef start = ag.corridor.getFirstPoly();
   int n = 0;
-  const dtStatus st =
-      query->findPath(start, ag.target_ref, ag.npos, ag.target_pos, filter, plan_path_.data(), &n, kMaxPath - 1);
+  // A search of bounded length: a far goal gets the way toward it (the path
+  // ends short of it and is planned on when its end comes near). The
+  // corridor takes one polygon less than its room.
+  dtStatus st = query->initSlicedFindPath(start, ag.target_ref, ag.npos, ag.target_pos, filter);
+  if (!dtStatusFailed(st)) st = query->updateSlicedFindPath(kPlanIterations, nullptr);
+  if (!dtStatusFailed(st)) st = query->finalizeSlicedFindPath(plan_path_.data(), &n, kMaxPath - 1);
   ag.replan_time = 0;
   ag.corners_stale = true;
   boundary_of(ag).reset();
