@@ -162,37 +162,39 @@ TEST_F(AgentTest, FollowsAGoalRoundACornerAndAlongTheMeshEdge) {
   add_floor(20, 20);
   add_box({-2, 1, 0}, {12, 2, 1}, nullptr, "wall");  // from x = -8 to 4
   build();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    NavigationAgent* agent = add_agent(c.start);
-    agent->speed = 4;
-    Vec3 goal = c.legs[0];
-    size_t leg = 1;
-    float worst = 0;
-    for (int f = 0; f < 60 * 16; ++f) {
-      // At 2 units/s, slower than the agent: a slide every few frames.
-      if (leg < c.legs.size()) {
-        Vec3 to = c.legs[leg] - goal;
-        const float step = 2 * kFrame;
-        if (to.length() <= step) {
-          goal = c.legs[leg++];
-        } else {
-          goal = goal + to * (step / to.length());
+  for (float dt : {kFrame, 0.02f})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(dt);
+      NavigationAgent* agent = add_agent(c.start);
+      agent->speed = 4;
+      Vec3 goal = c.legs[0];
+      size_t leg = 1;
+      float worst = 0;
+      for (float t = 0; t < 16; t += dt) {
+        // At 2 units/s, half the agent's speed: a slide every few frames.
+        if (leg < c.legs.size()) {
+          Vec3 to = c.legs[leg] - goal;
+          const float run = 2 * dt;
+          if (to.length() <= run) {
+            goal = c.legs[leg++];
+          } else {
+            goal = goal + to * (run / to.length());
+          }
+        }
+        agent->set_destination(goal);
+        world.step(dt);
+        if (t > 2 && leg < c.legs.size()) {
+          const Vec3 nearest{std::min(goal.x, 9.5f), 0, goal.z};
+          worst = std::max(worst, flat(pos(agent), nearest));
         }
       }
-      agent->set_destination(goal);
-      step();
-      if (f > 60 * 2 && leg < c.legs.size()) {
-        const Vec3 nearest{std::min(goal.x, 9.5f), 0, goal.z};
-        worst = std::max(worst, flat(pos(agent), nearest));
-      }
+      EXPECT_LT(flat(pos(agent), c.last_lands), 0.2f);
+      // Never much more than its braking run behind.
+      EXPECT_LT(worst, 1.5f);
+      EXPECT_TRUE(agent->has_path());
+      agent->game_object().set_active(false);
     }
-    EXPECT_LT(flat(pos(agent), c.last_lands), 0.2f);
-    // Trailing a goal at half its speed, never much more than the braking run behind.
-    EXPECT_LT(worst, 1.5f);
-    EXPECT_TRUE(agent->has_path());
-    agent->game_object().set_active(false);
-  }
   EXPECT_EQ(logged("not within"), 0);
 }
 
