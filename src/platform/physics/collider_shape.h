@@ -26,13 +26,13 @@ struct ColliderShape {
   OrientedBox box;       // kind Box
   SphereShape sphere;    // kind Sphere
   CapsuleShape capsule;  // kind Capsule
+  // Kind Box: the box's own axes lie along the world axes, in any order and
+  // sense (quarter turns, as a path piece turned around, to within float
+  // rounding); world_half is then its half size along world x, y and z.
+  bool axis_aligned = false;
+  Vec3 world_half{};
 
-  static ColliderShape of(const OrientedBox& b) {
-    ColliderShape s;
-    s.kind = ShapeKind::Box;
-    s.box = b;
-    return s;
-  }
+  static ColliderShape of(const OrientedBox& b);
   static ColliderShape of(const SphereShape& sp) {
     ColliderShape s;
     s.kind = ShapeKind::Sphere;

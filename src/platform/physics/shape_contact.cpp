@@ -87,7 +87,36 @@ bool sphere_box(Vec3 c, float r, const OrientedBox& box, ShapeContact& out) {
   return true;
 }
 
-bool capsule_box(const CapsuleShape& cap, const OrientedBox& box, ShapeContact& out) {
+// The segment p0-p1 (box space) runs through the box: least overlap over the
+// box faces and, when edges is set, the planes through the segment and each
+// box edge direction. A segment along a box axis needs no edge planes: each
+// of them is a face axis again and loses the tie to it.
+void capsule_through_box(Vec3 p0, Vec3 p1, float radius, Vec3 e, bool edges, Vec3& best_dir, float& best) {
+  Vec3 seg = p1 - p0;
+  best = kInf;
+  best_dir = {0, 1, 0};
+  auto test = [&](Vec3 l, float bias) {
+    float s0 = dot(p0, l), s1 = dot(p1, l);
+    float cmin = std::min(s0, s1) - radius, cmax = std::max(s0, s1) + radius;
+    float rb = e.x * std::abs(l.x) + e.y * std::abs(l.y) + e.z * std::abs(l.z);
+    float up = rb - cmin;    // move the capsule along +l
+    float down = cmax + rb;  // move it along -l
+    float depth = std::min(up, down);
+    if (depth + bias < best) {
+      best = depth;
+      best_dir = up <= down ? l : -l;
+    }
+  };
+  for (int i = 0; i < 3; ++i) test(unit_axis(i), 0);
+  if (!edges) return;
+  for (int i = 0; i < 3; ++i) {
+    Vec3 l = cross(seg, unit_axis(i));
+    float len = l.length();
+    if (len > 1e-4f) test(l / len, 1e-4f);
+  }
+}
+
+bool capsule_box_search(const CapsuleShape& cap, const OrientedBox& box, ShapeContact& out) {
   Vec3 p0 = box.to_local(cap.a), p1 = box.to_local(cap.b);
   Vec3 e = box.half_extents;
   auto dist2_at = [&](float t) {
@@ -133,32 +162,46 @@ bool capsule_box(const CapsuleShape& cap, const OrientedBox& box, ShapeContact& 
     out.normal = box.rotation * (d / dist);
     return true;
   }
-  // The segment runs through the box: least overlap over the box faces and
-  // the planes through the segment and each box edge direction.
-  Vec3 seg = p1 - p0;
-  float best = kInf;
-  Vec3 best_dir{0, 1, 0};
-  auto test = [&](Vec3 l, float bias) {
-    float s0 = dot(p0, l), s1 = dot(p1, l);
-    float cmin = std::min(s0, s1) - cap.radius, cmax = std::max(s0, s1) + cap.radius;
-    float rb = e.x * std::abs(l.x) + e.y * std::abs(l.y) + e.z * std::abs(l.z);
-    float up = rb - cmin;    // move the capsule along +l
-    float down = cmax + rb;  // move it along -l
-    float depth = std::min(up, down);
-    if (depth + bias < best) {
-      best = depth;
-      best_dir = up <= down ? l : -l;
-    }
-  };
-  for (int i = 0; i < 3; ++i) test(unit_axis(i), 0);
-  for (int i = 0; i < 3; ++i) {
-    Vec3 l = cross(seg, unit_axis(i));
-    float len = l.length();
-    if (len > 1e-4f) test(l / len, 1e-4f);
-  }
-  out.depth = best;
-  out.normal = box.rotation * best_dir;
+  Vec3 dir;
+  capsule_through_box(p0, p1, cap.radius, e, true, dir, out.depth);
+  out.normal = box.rotation * dir;
   return true;
+}
+
+// A capsule along world axis k (an upright one: the enemies', the squad's)
+// over a box along the world axes (centre, half sizes along x, y, z), in
+// world space. Across the segment the distance to the box
+// does not change, so the closest point is the segment's point nearest the
+// box's slab along k: an end when the segment lies wholly past a face, else
+// any point within the slab.
+bool aligned_capsule_box(const CapsuleShape& cap, Vec3 center, Vec3 e, int k, ShapeContact& out) {
+  const Vec3 p0 = cap.a - center, p1 = cap.b - center;
+  const float a = axis_value(p0, k), b = axis_value(p1, k), ek = axis_value(e, k);
+  const float lo = std::min(a, b), hi = std::max(a, b);
+  Vec3 p = p0;
+  float& pk = k == 0 ? p.x : k == 1 ? p.y : p.z;
+  pk = hi < -ek ? hi : lo > ek ? lo : std::clamp(0.0f, std::max(lo, -ek), std::min(hi, ek));
+  const Vec3 d = p - clamp_to_box(p, e);
+  const float dist2 = d.sqr_length();
+  if (dist2 > 1e-10f) {
+    const float dist = std::sqrt(dist2);
+    const float depth = cap.radius - dist;
+    if (depth < -kContactSkin) return false;
+    out.depth = depth;
+    out.normal = d / dist;
+    return true;
+  }
+  capsule_through_box(p0, p1, cap.radius, e, false, out.normal, out.depth);
+  return true;
+}
+
+// The world axis a capsule's segment runs along, or -1 for a slanted one.
+int segment_axis(const CapsuleShape& c) {
+  const bool same_x = c.a.x == c.b.x, same_y = c.a.y == c.b.y, same_z = c.a.z == c.b.z;
+  if (same_x && same_z) return 1;
+  if (same_y && same_z) return 0;
+  if (same_x && same_y) return 2;
+  return -1;
 }
 
 bool unrotated(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
@@ -191,6 +234,10 @@ bool aligned_box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& o
 }  // namespace
 
 namespace detail {
+
+bool capsule_box_general(const CapsuleShape& cap, const OrientedBox& box, ShapeContact& out) {
+  return capsule_box_search(cap, box, out);
+}
 
 bool oriented_box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& out) {
   Vec3 aa[3] = {a.axis(0), a.axis(1), a.axis(2)};
@@ -274,7 +321,10 @@ bool find_contact(const ColliderShape& a, const ColliderShape& b, ShapeContact& 
         }
         case K::Box:
           if (capsule_is_point(a.capsule)) return sphere_box(a.capsule.a, a.capsule.radius, b.box, out);
-          return capsule_box(a.capsule, b.box, out);
+          if (b.axis_aligned)
+            if (const int k = segment_axis(a.capsule); k >= 0)
+              return aligned_capsule_box(a.capsule, b.box.center, b.world_half, k, out);
+          return capsule_box_search(a.capsule, b.box, out);
         case K::Sphere:
           break;
       }

@@ -22,6 +22,10 @@ namespace detail {
 // The separating-axis test for any two boxes; find_contact takes a shorter
 // way for two unrotated boxes with the same result. Open for tests.
 bool oriented_box_box(const OrientedBox& a, const OrientedBox& b, ShapeContact& out);
+// The search along the capsule that any capsule and box take; a capsule along
+// a world axis over an unrotated box is found in closed form instead, with
+// the same result up to the search's tolerance. Open for tests.
+bool capsule_box_general(const CapsuleShape& cap, const OrientedBox& box, ShapeContact& out);
 }  // namespace detail
 
 // Closest point to p on the segment a-b, as a parameter in [0, 1].

@@ -137,3 +137,128 @@ TEST(ShapeContact, UnrotatedBoxesMatchTheFullTest) {
 }
 
 }  // namespace
+
+// A capsule along a world axis over a box along the world axes (unrotated or
+// turned by quarter turns, as path pieces are) is found in closed form; the
+// search along the capsule is the reference. Upright capsules (the enemies',
+// the squad's) standing on, beside, under and inside boxes, at edges and
+// corners, touching exactly and within the skin; capsules along x and z; a
+// box turned a little, which must not take the closed form.
+struct CapsuleBoxCase {
+  const char* name;
+  CapsuleShape cap;
+  OrientedBox box;
+};
+
+TEST(ShapeContact, AlignedCapsuleOverBoxMatchesTheSearch) {
+  const OrientedBox unit{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  const OrientedBox floor{{3, -0.5f, 10}, {4, 0.5f, 20}};
+  const OrientedBox turned_floor{{3, -0.5f, 10}, {4, 0.5f, 20}, Quat::euler(0, 180, 0)};
+  const OrientedBox quarter_wall{{0, 0, 0}, {0.25f, 1, 2}, Quat::euler(0, 90, 0)};  // 2 along x, 0.25 along z
+  const OrientedBox on_its_side{{0, 0, 0}, {0.5f, 0.2f, 1}, Quat::euler(90, 0, 0)};
+  const OrientedBox slightly_turned{{0, 0, 0}, {0.5f, 0.5f, 3}, Quat::euler(0, 3, 0)};
+  auto up = [](Vec3 base, float r = 0.4f, float h = 1.5f) {  // as an enemy's collider stands
+    return CapsuleShape{base + Vec3{0, r, 0}, base + Vec3{0, h - r, 0}, r};
+  };
+  const CapsuleBoxCase table[] = {
+      {"standing in the floor", up({2, -0.03f, 5}), floor},
+      {"standing exactly on the floor", up({2, 0, 5}), floor},
+      {"just within the skin", up({2, 0.0005f, 5}), floor},
+      {"just above the skin", up({2, 0.002f, 5}), floor},
+      {"over the floor's edge", up({7.2f, -0.02f, 5}), floor},
+      {"past the edge, touching its side", up({7.35f, -0.2f, 5}), floor},
+      {"over a corner", up({7.2f, -0.05f, 30.2f}), floor},
+      {"beside a wall", up({0.85f, -0.6f, 0}), unit},
+      {"beside a wall exactly", up({0.9f, -0.6f, 0}), unit},
+      {"at a vertical edge", up({0.75f, -0.6f, 0.75f}), unit},
+      {"under the box", CapsuleShape{{0, -1.5f, 0}, {0, -0.8f, 0}, 0.4f}, unit},
+      {"end poking into the top", CapsuleShape{{0.1f, 0.3f, 0.2f}, {0.1f, 1.5f, 0.2f}, 0.3f}, unit},
+      {"through the box, off centre", CapsuleShape{{0.3f, -2, 0.1f}, {0.3f, 2, 0.1f}, 0.1f}, unit},
+      {"wholly inside", CapsuleShape{{0.1f, -0.2f, 0}, {0.1f, 0.2f, 0}, 0.1f}, unit},
+      {"inside a wide floor", CapsuleShape{{1, -0.7f, 2}, {1, -0.3f, 2}, 0.2f}, floor},
+      {"along x over the box", CapsuleShape{{-2, 0.8f, 0.2f}, {2, 0.8f, 0.2f}, 0.35f}, unit},
+      {"along x off an end", CapsuleShape{{0.7f, 0.2f, 0}, {2, 0.2f, 0}, 0.25f}, unit},
+      {"along z at an edge", CapsuleShape{{0.6f, 0.6f, -2}, {0.6f, 0.6f, 2}, 0.2f}, unit},
+      {"along z clear of the box", CapsuleShape{{0, 0.95f, 1}, {0, 0.95f, 3}, 0.4f}, unit},
+      {"pointing down", CapsuleShape{{2, 1.1f, 5}, {2, 0.4f, 5}, 0.4f}, floor},
+      {"on a floor turned around", up({2, -0.03f, 25}), turned_floor},
+      {"at the turned floor's corner", up({-1.2f, -0.05f, -10.2f}), turned_floor},
+      {"beside a quarter-turned wall", up({1.5f, -0.5f, 0.6f}), quarter_wall},
+      {"past the quarter-turned wall's end", up({2.3f, -0.5f, 0}), quarter_wall},
+      {"on a box on its side", up({0.2f, 0.45f, 0.1f}), on_its_side},
+      {"beside a slightly turned box", up({0.85f, -0.6f, 2.5f}), slightly_turned},
+      {"clear of a slightly turned box", up({1.05f, -0.6f, -2.5f}), slightly_turned},
+  };
+  for (const CapsuleBoxCase& c : table) {
+    ShapeContact fast, reference;
+    const bool hit = find_contact(ColliderShape::of(c.cap), ColliderShape::of(c.box), fast);
+    ASSERT_EQ(hit, detail::capsule_box_general(c.cap, c.box, reference)) << c.name;
+    if (!hit) continue;
+    EXPECT_NEAR(fast.depth, reference.depth, 2e-4f) << c.name;
+    EXPECT_NEAR(fast.normal.length(), 1.0f, 1e-5f) << c.name;
+    EXPECT_GT(dot(fast.normal, reference.normal), 0.9999f) << c.name;
+  }
+
+  // Random ones, many of them near the box's faces, edges and corners.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-1.6f, 1.6f), len(0, 2), rad(0.05f, 0.6f);
+  const OrientedBox boxes[] = {unit, OrientedBox{{0, 0, 0}, {0.3f, 0.6f, 0.45f}, Quat::euler(0, 90, 0)},
+                               OrientedBox{{0, 0, 0}, {0.3f, 0.6f, 0.45f}, Quat::euler(90, 180, 0)}};
+  int touching = 0, checked = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const OrientedBox& box = boxes[i % 5 % 3];
+    const int k = i % 3;
+    Vec3 a{pos(rng), pos(rng), pos(rng)};
+    if (i % 2) a = a * 0.5f;  // closer in: more contacts and deep ones
+    Vec3 b = a;
+    (k == 0 ? b.x : k == 1 ? b.y : b.z) += len(rng) - 0.5f;
+    const CapsuleShape cap{a, b, rad(rng)};
+    if ((b - a).sqr_length() < 1e-6f) continue;
+    ShapeContact fast, reference;
+    const bool hit = find_contact(ColliderShape::of(cap), ColliderShape::of(box), fast);
+    const bool ref_hit = detail::capsule_box_general(cap, box, reference);
+    // The search is off by up to its tolerance, so right at the skin the two may disagree.
+    if (hit != ref_hit) {
+      EXPECT_NEAR(hit ? fast.depth : reference.depth, -kContactSkin, 2e-4f) << "case " << i;
+      continue;
+    }
+    ++checked;
+    if (!hit) continue;
+    ++touching;
+    ASSERT_NEAR(fast.depth, reference.depth, 2e-4f) << "case " << i;
+    ASSERT_GT(dot(fast.normal, reference.normal), 0.999f) << "case " << i;
+  }
+  EXPECT_GT(checked, 2900);
+  EXPECT_GT(touching, 800) << "the random capsules should touch often enough to mean something";
+}
+
+// Boxes turned by quarter turns count as lying along the world axes, with
+// their sizes swapped to match; any other turn does not.
+TEST(ShapeContact, QuarterTurnedBoxesLieAlongTheWorldAxes) {
+  struct Turn {
+    Vec3 euler;
+    bool aligned;
+    Vec3 world_half;
+  };
+  const Turn turns[] = {
+      {{0, 0, 0}, true, {1, 2, 3}},          {{0, 180, 0}, true, {1, 2, 3}},
+      {{0, 90, 0}, true, {3, 2, 1}},         {{0, 270, 0}, true, {3, 2, 1}},
+      {{90, 0, 0}, true, {1, 3, 2}},         {{0, 0, 90}, true, {2, 1, 3}},
+      {{90, 90, 0}, true, {2, 3, 1}},        {{180, 0, 180}, true, {1, 2, 3}},
+      {{0, 0.01f, 0}, false, {}},            {{0, 45, 0}, false, {}},
+      {{30, 0, 0}, false, {}},
+  };
+  for (const Turn& t : turns) {
+    const ColliderShape s = ColliderShape::of(OrientedBox{{5, 1, -2}, {1, 2, 3}, Quat::euler(t.euler)});
+    ASSERT_EQ(s.axis_aligned, t.aligned) << t.euler.x << " " << t.euler.y << " " << t.euler.z;
+    if (!t.aligned) continue;
+    EXPECT_FLOAT_EQ(s.world_half.x, t.world_half.x);
+    EXPECT_FLOAT_EQ(s.world_half.y, t.world_half.y);
+    EXPECT_FLOAT_EQ(s.world_half.z, t.world_half.z);
+    // The world bounds agree with the half sizes.
+    const Aabb b = s.bounds();
+    EXPECT_NEAR(b.max.x - 5, t.world_half.x, 1e-5f);
+    EXPECT_NEAR(b.max.y - 1, t.world_half.y, 1e-5f);
+    EXPECT_NEAR(b.max.z + 2, t.world_half.z, 1e-5f);
+  }
+}
