@@ -18,11 +18,14 @@ namespace platform {
 
 class World;
 
-// Which per-frame phases a class takes part in (so the World skips the rest).
+// Which per-frame phases a class takes part in (so the World skips the rest),
+// and which contact callbacks it overrides (so physics calls only those).
 enum Phase : uint32_t {
   kPhaseUpdate = 1,
   kPhaseLateUpdate = 2,
   kPhaseFixedUpdate = 4,
+  kPhaseTriggerEnter = 8,
+  kPhaseCollisionEnter = 16,
 };
 
 class Component {
@@ -100,6 +103,9 @@ constexpr uint32_t phases_of() {
   if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kPhaseUpdate;
   if constexpr (!std::is_same_v<decltype(&T::late_update), void (Component::*)()>) m |= kPhaseLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>) m |= kPhaseFixedUpdate;
+  using Contact = void (Component::*)(GameObject&);
+  if constexpr (!std::is_same_v<decltype(&T::on_trigger_enter), Contact>) m |= kPhaseTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::on_collision_enter), Contact>) m |= kPhaseCollisionEnter;
   return m;
 }
 template <class T>

@@ -5,11 +5,11 @@
 namespace platform {
 
 OrientedBox BoxCollider::world_box() const {
-  const Transform& t = transform();
-  Vec3 s = scale(size, t.lossy_scale());
+  const WorldPose w = world_pose(transform(), center);
+  Vec3 s = scale(size, w.scale);
   OrientedBox b;
-  b.center = t.transform_point(center);
-  b.rotation = t.rotation();
+  b.center = w.point;
+  b.rotation = w.rotation;
   b.half_extents = Vec3{std::abs(s.x), std::abs(s.y), std::abs(s.z)} * 0.5f;
   return b;
 }

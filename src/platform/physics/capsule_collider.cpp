@@ -5,18 +5,17 @@
 namespace platform {
 
 CapsuleShape CapsuleCollider::world_capsule() const {
-  const Transform& t = transform();
+  const WorldPose w = world_pose(transform(), center);
   int d = direction >= 0 && direction <= 2 ? direction : 1;
-  Vec3 s = t.lossy_scale();
+  Vec3 s = w.scale;
   float along = std::abs(axis_value(s, d));
   float across = std::max(std::abs(axis_value(s, (d + 1) % 3)), std::abs(axis_value(s, (d + 2) % 3)));
   float r = std::abs(radius) * across;
   float half_segment = std::max(0.0f, std::abs(height) * along * 0.5f - r);
   Vec3 local_axis{};
   (d == 0 ? local_axis.x : d == 1 ? local_axis.y : local_axis.z) = 1;
-  Vec3 axis = t.rotation() * local_axis;
-  Vec3 c = t.transform_point(center);
-  return {c - axis * half_segment, c + axis * half_segment, r};
+  Vec3 axis = w.rotation * local_axis;
+  return {w.point - axis * half_segment, w.point + axis * half_segment, r};
 }
 
 void CapsuleCollider::check_settings() const {

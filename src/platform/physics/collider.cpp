@@ -5,6 +5,20 @@
 
 namespace platform {
 
+WorldPose world_pose(const Transform& t, Vec3 local_point) {
+  WorldPose w{t.local_position() + t.local_rotation() * scale(t.local_scale(), local_point), t.local_rotation(),
+              t.local_scale()};
+  for (const GameObject* o = t.game_object().parent(); o; o = o->parent()) {
+    const Transform& p = o->transform();
+    const Quat r = p.local_rotation();
+    const Vec3 s = p.local_scale();
+    w.point = p.local_position() + r * scale(s, w.point);
+    w.rotation = r * w.rotation;
+    w.scale = scale(w.scale, s);
+  }
+  return w;
+}
+
 Rigidbody* Collider::attached_rigidbody() const {
   Rigidbody* rb = game_object().get_component_in_parent<Rigidbody>();
   return rb && rb->registered() ? rb : nullptr;

@@ -27,6 +27,18 @@ inline uint32_t setting_bits(float f) { return std::bit_cast<uint32_t>(f); }
 class PhysicsSystem;
 class Rigidbody;
 
+// An object's world rotation and lossy scale, and a point of its own space
+// carried into the world: one walk up the parents for what rotation(),
+// lossy_scale() and transform_point() walk each on their own, with the same
+// arithmetic, so the results are the same to the bit. Moving colliders need
+// all three every step.
+struct WorldPose {
+  Vec3 point;
+  Quat rotation;
+  Vec3 scale;
+};
+WorldPose world_pose(const Transform& t, Vec3 local_point);
+
 class Collider : public Component {
  public:
   Vec3 center{};            // in the object's own space

@@ -21,6 +21,21 @@ bool in_play(const GameObject& o) {
 
 bool in_play(const Component& c) { return c.enabled() && !c.destroyed() && in_play(c.game_object()); }
 
+// in_play(c), and while in play the change mark of its transform chain
+// (Transform::chain_changes), in one walk up the parents.
+[[gnu::always_inline]] inline bool in_play_with_mark(const Component& c, uint64_t& mark) {
+  if (!c.enabled() || c.destroyed()) return false;
+  const GameObject& o = c.game_object();
+  if (!o.active_in_hierarchy() || o.is_template()) return false;
+  uint64_t m = 0;
+  for (const GameObject* p = &o; p; p = p->parent()) {
+    if (p->destroyed()) return false;
+    m = std::max(m, p->transform().changes());
+  }
+  mark = m;
+  return true;
+}
+
 // Drops the part of v that points along -n (into the surface n faces away from).
 void stop_into(Vec3& v, Vec3 n) {
   float vn = dot(v, n);
@@ -151,7 +166,8 @@ void PhysicsSystem::flag_body_lookups(GameObject& root) {
   }
   bool body_ok = s.body != kNone && bodies_[s.body].serial == s.body_serial && bodies_[s.body].live;
   s.step_body = body_ok ? s.body : kNone;
-  s.live = in_play(*c);
+  uint64_t changes = 0;
+  s.live = in_play_with_mark(*c, changes);
   if (!s.live) return;
   if (!s.checked) {
     c->check_settings();  // here rather than on enable: fields are often set just after add_component
@@ -160,7 +176,6 @@ void PhysicsSystem::flag_body_lookups(GameObject& root) {
   s.trigger = c->is_trigger;
   // Most colliders of a level never move: keep their shape until the pose
   // or the settings change.
-  const uint64_t changes = c->transform().chain_changes();
   const ColliderSettings settings = c->settings();
   if (changes == s.shape_changes && settings == s.shape_settings) {
     s.steady = was_live && was_trigger == s.trigger && was_body == s.step_body;
@@ -181,11 +196,12 @@ void PhysicsSystem::physics_step(World&, float dt) {
     bs.dynamic = !rb->is_kinematic;
     Transform& t = rb->transform();
     bool moved = rb->move_pending_;
-    Vec3 p = moved ? rb->move_target_ : t.position();
+    Vec3 p = rb->move_target_;  // read only when moved
     rb->move_pending_ = false;
     if (bs.dynamic) {
       if (rb->use_gravity) rb->velocity_ += gravity_ * dt;
       if (rb->velocity_ != Vec3{}) {
+        if (!moved) p = t.position();
         p += rb->velocity_ * dt;
         moved = true;
       }
@@ -358,8 +374,9 @@ void PhysicsSystem::collect_begins() {
 }
 
 bool PhysicsSystem::still_touching(const Begin& e) const {
-  const Collider* a = e.a.get();
-  const Collider* b = e.b.get();
+  // A handle that resolves names the very component it was made from: no cast needed.
+  const auto* a = static_cast<const Collider*>(e.a.get());
+  const auto* b = static_cast<const Collider*>(e.b.get());
   return a && b && a->serial_ == e.serial_a && b->serial_ == e.serial_b && in_play(*a) && in_play(*b);
 }
 
@@ -372,14 +389,25 @@ void PhysicsSystem::deliver(const Begin& e) {
 
 void PhysicsSystem::deliver_to(const Begin& e, const Ref<GameObject>& receiver, const Ref<GameObject>& other) {
   if (receiver.handle().empty()) return;
-  // Each call may change anything, so every one is checked afresh.
+  // Each call may change anything, so after every one the pair, the receiver
+  // and the other side are checked afresh; between calls nothing changes.
+  GameObject* r = nullptr;
+  GameObject* o = nullptr;
+  bool checked = false;
+  const uint32_t wants = e.trigger ? kPhaseTriggerEnter : kPhaseCollisionEnter;
   for (size_t i = 0;; ++i) {
-    if (!still_touching(e)) return;
-    GameObject* r = receiver.get();
-    GameObject* o = other.get();
-    if (!r || !o || !in_play(*r) || !in_play(*o) || i >= r->components().size()) return;
+    if (!checked) {
+      if (!still_touching(e)) return;
+      r = receiver.get();
+      o = other.get();
+      if (!r || !o || !in_play(*r) || !in_play(*o)) return;
+      checked = true;
+    }
+    if (i >= r->components().size()) return;
     Component* c = r->components()[i];
-    if (!in_play(*c)) continue;
+    // Its object is in play; a class without the callback has nothing to be told.
+    if (!c->enabled() || c->destroyed() || !(c->phases() & wants)) continue;
+    checked = false;
     if (e.trigger)
       c->on_trigger_enter(*o);
     else

@@ -122,7 +122,7 @@ class PhysicsSystem : public System {
   };
   struct Begin {
     bool trigger;
-    Ref<Collider> a, b;
+    Ref<Component> a, b;  // the two colliders
     uint32_t serial_a, serial_b;
     Ref<GameObject> a_object, a_body_object, b_object, b_body_object;
     Ref<GameObject> other_of_a, other_of_b;

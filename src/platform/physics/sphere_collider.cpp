@@ -5,10 +5,10 @@
 namespace platform {
 
 SphereShape SphereCollider::world_sphere() const {
-  const Transform& t = transform();
-  Vec3 s = t.lossy_scale();
+  const WorldPose w = world_pose(transform(), center);
+  const Vec3 s = w.scale;
   float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-  return {t.transform_point(center), std::abs(radius) * k};
+  return {w.point, std::abs(radius) * k};
 }
 
 void SphereCollider::check_settings() const {

@@ -257,6 +257,36 @@ TEST_F(Contacts, CallbackRemovingBothSidesMidStep) {
   }
 }
 
+// Physics tells only the components whose class has the callback; one that
+// has it from a base class between it and Component must still be told.
+class HitCounterBase : public Component {
+ public:
+  void on_trigger_enter(GameObject& other) override {
+    physics_test::events().push_back(game_object().name() + " counted " + other.name());
+  }
+  void on_collision_enter(GameObject& other) override {
+    physics_test::events().push_back(game_object().name() + " bumped " + other.name());
+  }
+};
+class HitCounter : public HitCounterBase {
+  DM_COMPONENT(HitCounter)
+};
+class Bystander : public Component {
+  DM_COMPONENT(Bystander)
+};
+
+TEST_F(Contacts, CallbacksInheritedFromABaseAreCalled) {
+  box("gate", {0.5f, 0.25f, 0}, {1, 0.5f, 1}, true);  // clear of the floor
+  GameObject* hero = box("hero", {0, 0, 0});
+  hero->add_component<Bystander>();
+  hero->add_component<HitCounter>();
+  box("floor", {0, -1, 0}, {4, 1, 4});
+  body(hero, false, false);
+  world.step(0.02f);
+  EXPECT_EQ(take_sorted(), (Events{"floor collision hero", "gate trigger hero", "hero bumped floor",
+                                   "hero collision floor", "hero counted gate", "hero trigger gate"}));
+}
+
 // destroy() takes effect at the end of the frame, but an object (or a child of
 // one) on its way out takes no part in the physics steps left in that frame.
 class DestroyInStep : public Component {
