@@ -12,6 +12,12 @@ WorldPose world_pose(const Transform& t, Vec3 local_point) {
     const Transform& p = o->transform();
     const Quat r = p.local_rotation();
     const Vec3 s = p.local_scale();
+    // A plain holder (a pool, a group) only shifts: the same sums without the
+    // multiplications by one and zero.
+    if (r == Quat{} && s == Vec3{1, 1, 1}) {
+      w.point = p.local_position() + w.point;
+      continue;
+    }
     w.point = p.local_position() + r * scale(s, w.point);
     w.rotation = r * w.rotation;
     w.scale = scale(w.scale, s);

@@ -4,8 +4,9 @@
 // a collider that is switched off and on again comes back with a new serial,
 // so its old contacts cannot carry over. Each touch also keeps a tag from its
 // owner (the physics system's two collider slots), so that the last step's
-// contacts can be walked and carried over. Sorted arrays, no allocation once
-// the buffers have grown.
+// contacts can be walked and carried over. The last step's keys sit in an
+// open-addressed table, so nothing needs sorting but the few begins. No
+// allocation once the buffers have grown.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,20 +20,21 @@ class ContactTracker {
     uint64_t tag;
   };
 
+  // Never 0 for serials of 1 or more: 0 marks a free place in the table.
   static constexpr uint64_t key(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
   }
 
   void reserve(size_t pairs);
   // Records that a pair touches this step; payload comes back for a begin,
-  // tag with last_step().
+  // tag with last_step(). A pair added twice in a step counts once (its first).
   void add(uint64_t pair_key, uint32_t payload, uint64_t tag) { current_.push_back({pair_key, tag, payload}); }
   // Appends the payloads of pairs that touch now and did not last step, in
   // key order; this step then becomes the last step.
   void finish_step(std::vector<uint32_t>& begins);
   // The pair touched in the last finished step.
-  bool touched_last_step(uint64_t pair_key) const;
-  // The last finished step's touches, in key order.
+  bool touched_last_step(uint64_t pair_key) const { return contains(table_, pair_key); }
+  // The last finished step's touches, in the order they were added.
   const std::vector<Touch>& last_step() const { return previous_; }
   // Forgets every contact (the next step reports all touching pairs anew;
   // the physics system must then also stop trusting steady pairs).
@@ -45,9 +47,16 @@ class ContactTracker {
     uint64_t tag;
     uint32_t payload;
   };
+  static size_t slot_of(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+  static bool contains(const std::vector<uint64_t>& table, uint64_t key);
+  // False when the key was there already.
+  static bool insert(std::vector<uint64_t>& table, uint64_t key);
+
   std::vector<Current> current_;
-  std::vector<Current> merged_;
+  std::vector<Current> fresh_;     // this step's begins, before sorting
   std::vector<Touch> previous_;
+  std::vector<uint64_t> table_;    // previous_'s keys; a power of two long, at most half full
+  std::vector<uint64_t> next_table_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@ namespace platform {
 void SweepAndPrune::reserve(size_t proxies) {
   state_.reserve(proxies);
   moving_.reserve(proxies);
+  moving_scratch_.reserve(proxies);
   moving_sorted_.reserve(proxies);
   still_.reserve(proxies);
   still_scratch_.reserve(proxies);
@@ -30,10 +31,9 @@ void SweepAndPrune::insert(uint32_t id) {
   State& s = state(id);
   if (s.set != kAbsent) return;
   s.set = kMoving;
-  s.moving_at = static_cast<uint32_t>(moving_.size());
-  moving_.push_back(id);
+  push_moving(id);
   ++live_;
-  axis_due_ = true;
+  ++changes_since_axis_;
 }
 
 void SweepAndPrune::remove(uint32_t id) {
@@ -47,7 +47,7 @@ void SweepAndPrune::remove(uint32_t id) {
     return;
   s.set = kAbsent;
   --live_;
-  axis_due_ = true;
+  ++changes_since_axis_;
 }
 
 void SweepAndPrune::change_set(uint32_t id, bool still) {
@@ -62,18 +62,33 @@ void SweepAndPrune::change_set(uint32_t id, bool still) {
   } else {
     leave_still(id);
     s.set = kMoving;
-    s.moving_at = static_cast<uint32_t>(moving_.size());
-    moving_.push_back(id);
+    push_moving(id);
   }
 }
 
 void SweepAndPrune::leave_moving(uint32_t id) {
-  // Swap-remove: the order is only a hint for the next sort.
-  uint32_t at = state_[id].moving_at;
-  uint32_t last = moving_.back();
-  moving_[at] = last;
-  state_[last].moving_at = at;
-  moving_.pop_back();
+  // Left as a gap, so that the rest keep the last sweep's order.
+  moving_[state_[id].moving_at] = kGone;
+  ++moving_gaps_;
+}
+
+void SweepAndPrune::push_moving(uint32_t id) {
+  // Many comings and goings without a sweep (time standing still): close
+  // the gaps, keeping the order, before the list outgrows its buffer.
+  if (moving_gaps_ > 64 && moving_gaps_ * 2 > moving_.size()) {
+    size_t kept = 0, kept_settled = 0;
+    for (size_t i = 0; i < moving_.size(); ++i) {
+      if (moving_[i] == kGone) continue;
+      if (i < moving_settled_) ++kept_settled;
+      state_[moving_[i]].moving_at = static_cast<uint32_t>(kept);
+      moving_[kept++] = moving_[i];
+    }
+    moving_.resize(kept);
+    moving_settled_ = kept_settled;
+    moving_gaps_ = 0;
+  }
+  state_[id].moving_at = static_cast<uint32_t>(moving_.size());
+  moving_.push_back(id);
 }
 
 void SweepAndPrune::leave_still(uint32_t id) {
@@ -99,7 +114,8 @@ void SweepAndPrune::choose_axis(const std::vector<Aabb>& boxes) {
     }
     ++n;
   };
-  for (uint32_t id : moving_) add(id);
+  for (uint32_t id : moving_)
+    if (id != kGone) add(id);
   for (const Entry& e : still_)
     if (state_[e.id].listed) add(e.id);
   for (uint32_t id : still_add_)
@@ -179,15 +195,20 @@ void SweepAndPrune::split_still() {
 
 void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
   if (dropped_ > 0 || !still_add_.empty()) rebuild_still(boxes, false);
-  if (axis_due_) {
-    axis_due_ = false;
+  // Pooled objects come and go all the time; the spread of a few hundred
+  // proxies moves only when a good share of them has changed.
+  if (changes_since_axis_ > 0 && changes_since_axis_ * 8 >= live_at_axis_) {
+    changes_since_axis_ = 0;
+    live_at_axis_ = live_;
     choose_axis(boxes);
   }
 
-  // Moving entries in last sweep's order: nearly sorted, so insertion sort
-  // is close to linear.
+  // Those moving at the last sweep in its order: nearly sorted, so insertion
+  // sort is close to linear. Newcomers are sorted on their own and merged in.
   moving_sorted_.clear();
-  for (uint32_t id : moving_) moving_sorted_.push_back(entry(boxes, id));
+  const size_t settled = std::min(moving_settled_, moving_.size());
+  for (size_t i = 0; i < settled; ++i)
+    if (moving_[i] != kGone) moving_sorted_.push_back(entry(boxes, moving_[i]));
   for (size_t i = 1; i < moving_sorted_.size(); ++i) {
     Entry x = moving_sorted_[i];
     size_t j = i;
@@ -197,10 +218,24 @@ void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
     }
     moving_sorted_[j] = x;
   }
+  const size_t first_new = moving_sorted_.size();
+  for (size_t i = settled; i < moving_.size(); ++i)
+    if (moving_[i] != kGone) moving_sorted_.push_back(entry(boxes, moving_[i]));
+  if (first_new < moving_sorted_.size()) {
+    auto less = [](const Entry& a, const Entry& b) { return a.lo < b.lo; };
+    auto mid = moving_sorted_.begin() + static_cast<std::ptrdiff_t>(first_new);
+    std::sort(mid, moving_sorted_.end(), less);
+    moving_scratch_.clear();
+    std::merge(moving_sorted_.begin(), mid, mid, moving_sorted_.end(), std::back_inserter(moving_scratch_), less);
+    moving_sorted_.swap(moving_scratch_);
+  }
+  moving_.resize(moving_sorted_.size());
   for (size_t i = 0; i < moving_sorted_.size(); ++i) {
     moving_[i] = moving_sorted_[i].id;
     state_[moving_[i]].moving_at = static_cast<uint32_t>(i);
   }
+  moving_settled_ = moving_.size();
+  moving_gaps_ = 0;
 }
 
 }  // namespace platform

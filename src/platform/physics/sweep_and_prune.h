@@ -2,7 +2,8 @@
 // Broad phase: proxies sorted by their lower bound along one axis, so a sweep
 // only compares boxes whose intervals on that axis meet. The axis is the one
 // along which the boxes spread most (the path runs along z); it is chosen
-// again only when proxies come or go, since a switch costs a full sort.
+// again only when proxies come or go, since a switch costs a full sort: at
+// the first sweep after an eighth of them (or more) came or went.
 //
 // Most of a level never moves, so proxies are kept in two sets: moving ones,
 // sorted again every sweep (an insertion sort from the last order, close to
@@ -64,13 +65,20 @@ class SweepAndPrune {
   void rebuild_still(const std::vector<Aabb>& boxes, bool resort);
   void split_still();
   void leave_moving(uint32_t id);
+  void push_moving(uint32_t id);
   void leave_still(uint32_t id);
   State& state(uint32_t id);
   Entry entry(const std::vector<Aabb>& boxes, uint32_t id) const;
 
   std::vector<State> state_;
-  std::vector<uint32_t> moving_;     // in the order of the last sweep
+  static constexpr uint32_t kGone = UINT32_MAX;
+  // In the order of the last sweep, with kGone where one left since; the
+  // first moving_settled_ took part in it, the rest came since.
+  std::vector<uint32_t> moving_;
+  size_t moving_settled_ = 0;
+  size_t moving_gaps_ = 0;
   std::vector<Entry> moving_sorted_;  // this sweep's moving entries
+  std::vector<Entry> moving_scratch_;
   std::vector<Entry> still_;          // sorted by lo
   std::vector<Entry> still_scratch_;
   std::vector<Entry> short_, long_;   // still_ split by length, each sorted by lo
@@ -79,7 +87,8 @@ class SweepAndPrune {
   std::vector<uint32_t> still_add_;
   size_t dropped_ = 0;
   size_t live_ = 0;
-  bool axis_due_ = false;
+  size_t changes_since_axis_ = 0;  // proxies come or gone since the axis was chosen
+  size_t live_at_axis_ = 0;
   int axis_ = 2;
 };
 

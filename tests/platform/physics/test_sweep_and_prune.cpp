@@ -141,3 +141,39 @@ TEST(SweepAndPrune, StillProxiesMeetOnlyMovingOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Proxies that come and go many times between two sweeps (a pool churning
+// while time stands still) leave gaps in the moving list that are closed on
+// the way; the sweep after them still finds exactly the overlapping pairs.
+TEST(SweepAndPrune, ManyComingsAndGoingsBetweenSweeps) {
+  const uint32_t kIds = 200;
+  std::vector<Aabb> boxes(kIds);
+  for (uint32_t id = 0; id < kIds; ++id) {
+    const float x = static_cast<float>(id % 20), z = static_cast<float>(id / 20) * 3;
+    boxes[id] = {{x, 0, z}, {x + 1.2f, 1, z + 1}};
+  }
+  SweepAndPrune sap;
+  for (uint32_t id = 0; id < kIds; ++id) sap.insert(id);
+  sap.find_pairs(boxes, [](uint32_t, uint32_t) {});
+  std::vector<bool> in(kIds, true);
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<uint32_t> pick(0, kIds - 1);
+  for (int i = 0; i < 5000; ++i) {
+    const uint32_t id = pick(rng);
+    if (in[id]) sap.remove(id); else sap.insert(id);
+    in[id] = !in[id];
+  }
+  for (uint32_t id = 0; id < kIds; id += 7) sap.set_still(id, true);
+  PairList found;
+  sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
+  PairList expected;
+  for (uint32_t a = 0; a < kIds; ++a)
+    for (uint32_t b = a + 1; b < kIds; ++b)
+      if (in[a] && in[b] && !(sap.still(a) && sap.still(b)) && boxes[a].overlaps(boxes[b])) expected.emplace_back(a, b);
+  EXPECT_EQ(ordered(found), expected);
+  EXPECT_EQ(sap.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true)));
+}
+
+}  // namespace
