@@ -12,10 +12,14 @@ CapsuleShape CapsuleCollider::world_capsule() const {
   float across = std::max(std::abs(axis_value(s, (d + 1) % 3)), std::abs(axis_value(s, (d + 2) % 3)));
   float r = std::abs(radius) * across;
   float half_segment = std::max(0.0f, std::abs(height) * along * 0.5f - r);
+  const Vec3 c = w.point;
+  // Upright and turned about the world's up axis only (an enemy, the squad):
+  // the rotated axis is exactly up, and so is the segment.
+  if (d == 1 && w.rotation.x == 0 && w.rotation.z == 0) return {{c.x, c.y - half_segment, c.z}, {c.x, c.y + half_segment, c.z}, r};
   Vec3 local_axis{};
   (d == 0 ? local_axis.x : d == 1 ? local_axis.y : local_axis.z) = 1;
   Vec3 axis = w.rotation * local_axis;
-  return {w.point - axis * half_segment, w.point + axis * half_segment, r};
+  return {c - axis * half_segment, c + axis * half_segment, r};
 }
 
 void CapsuleCollider::check_settings() const {

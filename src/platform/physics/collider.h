@@ -49,6 +49,9 @@ class Collider : public Component {
 
   // The shape in world space as the transform stands now.
   virtual ColliderShape world_shape() const = 0;
+  // The same, written over `out` (a moving collider's shape is rewritten
+  // every step; only the parts its kind reads need writing).
+  virtual void write_world_shape(ColliderShape& out) const { out = world_shape(); }
   // The fields the shape is made from (centre, sizes, axis).
   virtual ColliderSettings settings() const = 0;
   // The enabled Rigidbody this collider moves with (own object or nearest

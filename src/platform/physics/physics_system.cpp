@@ -237,7 +237,7 @@ void PhysicsSystem::physics_step(World&, float dt) {
 
 void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes, const ColliderSettings& settings) {
   Collider* c = s.collider;
-  s.shape = c->world_shape();
+  c->write_world_shape(s.shape);
   s.shape_changes = changes;
   s.shape_settings = settings;
   Aabb b = s.shape.bounds();

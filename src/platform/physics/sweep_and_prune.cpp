@@ -24,7 +24,9 @@ SweepAndPrune::State& SweepAndPrune::state(uint32_t id) {
 
 SweepAndPrune::Entry SweepAndPrune::entry(const std::vector<Aabb>& boxes, uint32_t id) const {
   const Aabb& b = boxes[id];
-  return {axis_value(b.min, axis_), axis_value(b.max, axis_), id};
+  const int u = (axis_ + 1) % 3, v = (axis_ + 2) % 3;
+  return {axis_value(b.min, axis_), axis_value(b.max, axis_), id, axis_value(b.min, u), axis_value(b.max, u),
+          axis_value(b.min, v), axis_value(b.max, v)};
 }
 
 void SweepAndPrune::insert(uint32_t id) {

@@ -55,10 +55,16 @@ class SweepAndPrune {
     bool adding = false;   // waits in still_add_
     uint32_t moving_at = 0;  // index in moving_ while moving
   };
+  // A proxy's interval along the sweep axis, and its box's along the other
+  // two (u, v): a sweep compares entries without going back to the boxes.
   struct Entry {
     float lo, hi;
     uint32_t id;
+    float u_lo, u_hi, v_lo, v_hi;
   };
+  static bool meet(const Entry& a, const Entry& b) {
+    return b.u_lo <= a.u_hi && a.u_lo <= b.u_hi && b.v_lo <= a.v_hi && a.v_lo <= b.v_hi;
+  }
   void refresh(const std::vector<Aabb>& boxes);
   void change_set(uint32_t id, bool still);
   void choose_axis(const std::vector<Aabb>& boxes);
@@ -95,19 +101,14 @@ class SweepAndPrune {
 template <class Emit>
 void SweepAndPrune::find_pairs(const std::vector<Aabb>& boxes, Emit&& emit) {
   refresh(boxes);
-  const int u = (axis_ + 1) % 3, v = (axis_ + 2) % 3;
-  auto meet = [&](const Aabb& a, const Aabb& b) {
-    return axis_value(b.min, u) <= axis_value(a.max, u) && axis_value(a.min, u) <= axis_value(b.max, u) &&
-           axis_value(b.min, v) <= axis_value(a.max, v) && axis_value(a.min, v) <= axis_value(b.max, v);
-  };
   const std::vector<Entry>& m = moving_sorted_;
   const size_t nm = m.size();
 
   // Moving with moving.
   for (size_t i = 0; i < nm; ++i) {
-    const Aabb& a = boxes[m[i].id];
-    for (size_t j = i + 1; j < nm && m[j].lo <= m[i].hi; ++j)
-      if (meet(a, boxes[m[j].id])) emit(m[i].id, m[j].id);
+    const Entry& a = m[i];
+    for (size_t j = i + 1; j < nm && m[j].lo <= a.hi; ++j)
+      if (meet(a, m[j])) emit(a.id, m[j].id);
   }
 
   // Moving with long still ones: both lists in order of lo; whichever starts
@@ -116,15 +117,13 @@ void SweepAndPrune::find_pairs(const std::vector<Aabb>& boxes, Emit&& emit) {
   for (size_t i = 0, j = 0; i < nm && j < nl;) {
     if (long_[j].lo < m[i].lo) {
       const Entry& s = long_[j];
-      const Aabb& b = boxes[s.id];
       for (size_t k = i; k < nm && m[k].lo <= s.hi; ++k)
-        if (meet(boxes[m[k].id], b)) emit(m[k].id, s.id);
+        if (meet(m[k], s)) emit(m[k].id, s.id);
       ++j;
     } else {
       const Entry& e = m[i];
-      const Aabb& a = boxes[e.id];
       for (size_t k = j; k < nl && long_[k].lo <= e.hi; ++k)
-        if (meet(a, boxes[long_[k].id])) emit(e.id, long_[k].id);
+        if (meet(e, long_[k])) emit(e.id, long_[k].id);
       ++i;
     }
   }
@@ -155,9 +154,8 @@ void SweepAndPrune::find_pairs(const std::vector<Aabb>& boxes, Emit&& emit) {
       }
       first = hi;
     }
-    const Aabb& a = boxes[e.id];
     for (size_t k = first; k < ns && short_[k].lo <= e.hi; ++k)
-      if (short_[k].hi >= e.lo && meet(a, boxes[short_[k].id])) emit(e.id, short_[k].id);
+      if (short_[k].hi >= e.lo && meet(e, short_[k])) emit(e.id, short_[k].id);
   }
 }
 

@@ -99,3 +99,72 @@ TEST_F(ColliderShapes, NonFiniteShapeSitsOutWithOneWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colliders read their pose in one walk up the parents, with short cuts for
+// plain holders and for upright capsules turned about the up axis; the result
+// must be what the transform's own rotation, lossy scale and transform_point
+// give, through plain and turned, scaled parents, upright and tilted.
+TEST_F(ColliderShapes, ShapesMatchTheTransformThroughAnyParentChain) {
+  struct Pose {
+    const char* name;
+    Vec3 holder_position, holder_euler, holder_scale;
+    Vec3 euler;
+    int direction;
+  };
+  const Pose poses[] = {
+      {"in a pool, facing along z", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 1},
+      {"in a pool, turned about up", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 137, 0}, 1},
+      {"in a moved holder, turned", {3, -1, 40}, {0, 0, 0}, {1, 1, 1}, {0, 250, 0}, 1},
+      {"tilted", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {20, 30, 0}, 1},
+      {"rolled", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 15}, 1},
+      {"along x, turned", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 45, 0}, 0},
+      {"under a turned holder", {1, 2, 3}, {0, 90, 0}, {1, 1, 1}, {0, 10, 0}, 1},
+      {"under a scaled holder", {1, 2, 3}, {0, 0, 0}, {2, 0.5f, 1}, {0, 10, 0}, 1},
+      {"under a tipped, scaled holder", {1, 2, 3}, {90, 0, 0}, {1, 3, 1}, {0, 0, 0}, 2},
+  };
+  for (const Pose& p : poses) {
+    SCOPED_TRACE(p.name);
+    GameObject* root = world.create_object("level");
+    GameObject* holder = world.create_object("holder", root);
+    holder->transform().set_local_position(p.holder_position);
+    holder->transform().set_local_rotation(Quat::euler(p.holder_euler));
+    holder->transform().set_local_scale(p.holder_scale);
+    GameObject* o = world.create_object("enemy", holder);
+    o->transform().set_local_position({0.5f, 0, -2});
+    o->transform().set_local_rotation(Quat::euler(p.euler));
+    auto* cap = o->add_component<CapsuleCollider>();
+    cap->center = {0.1f, 0.75f, 0.2f};
+    cap->radius = 0.4f;
+    cap->height = 1.5f;
+    cap->direction = p.direction;
+    auto* sphere = o->add_component<SphereCollider>();
+    sphere->center = {0, 0.3f, 0.1f};
+
+    const Transform& t = o->transform();
+    const Vec3 s = t.lossy_scale();
+    const float along = std::abs(axis_value(s, p.direction));
+    const float across =
+        std::max(std::abs(axis_value(s, (p.direction + 1) % 3)), std::abs(axis_value(s, (p.direction + 2) % 3)));
+    const float r = 0.4f * across, half = std::max(0.0f, 1.5f * along * 0.5f - r);
+    Vec3 local_axis{};
+    (p.direction == 0 ? local_axis.x : p.direction == 1 ? local_axis.y : local_axis.z) = 1;
+    const Vec3 axis = t.rotation() * local_axis, c = t.transform_point(cap->center);
+    const CapsuleShape got = cap->world_capsule();
+    expect_vec(got.a, c - axis * half, "end a");
+    expect_vec(got.b, c + axis * half, "end b");
+    EXPECT_NEAR(got.radius, r, 1e-6f);
+    expect_vec(sphere->world_sphere().center, t.transform_point(sphere->center), "sphere centre");
+    // What physics writes over a moving collider's last shape is the same.
+    ColliderShape written = ColliderShape::of(OrientedBox{});
+    cap->write_world_shape(written);
+    ASSERT_EQ(written.kind, ShapeKind::Capsule);
+    expect_vec(written.capsule.a, got.a, "written end a");
+    expect_vec(written.capsule.b, got.b, "written end b");
+    world.destroy(root);
+    frames(1);
+  }
+}
+
+}  // namespace
