@@ -28,7 +28,10 @@ class ContactTracker {
   void reserve(size_t pairs);
   // Records that a pair touches this step; payload comes back for a begin,
   // tag with last_step(). A pair added twice in a step counts once (its first).
-  void add(uint64_t pair_key, uint32_t payload, uint64_t tag) { current_.push_back({pair_key, tag, payload}); }
+  void add(uint64_t pair_key, uint32_t payload, uint64_t tag) {
+    if (current_.size() == current_.capacity()) current_.reserve(2 * current_.size() + 64);
+    current_.push_back({pair_key, tag, payload});
+  }
   // Appends the payloads of pairs that touch now and did not last step, in
   // key order; this step then becomes the last step.
   void finish_step(std::vector<uint32_t>& begins);

@@ -295,7 +295,12 @@ float closest_on_segment(Vec3 p, Vec3 a, Vec3 b) {
   return std::clamp(dot(p - a, ab) / l2, 0.0f, 1.0f);
 }
 
-bool find_contact(const ColliderShape& a, const ColliderShape& b, ShapeContact& out) {
+namespace {
+
+// The orders written out: a sphere before a capsule before a box.
+int order_of(ShapeKind k) { return k == ShapeKind::Sphere ? 0 : k == ShapeKind::Capsule ? 1 : 2; }
+
+[[gnu::always_inline]] inline bool ordered_contact(const ColliderShape& a, const ColliderShape& b, ShapeContact& out) {
   using K = ShapeKind;
   switch (a.kind) {
     case K::Sphere:
@@ -312,29 +317,29 @@ bool find_contact(const ColliderShape& a, const ColliderShape& b, ShapeContact& 
       }
       break;
     case K::Capsule:
-      switch (b.kind) {
-        case K::Capsule: {
-          float s, t;
-          closest_between_segments(a.capsule.a, a.capsule.b, b.capsule.a, b.capsule.b, s, t);
-          return sphere_sphere(lerp(a.capsule.a, a.capsule.b, s), a.capsule.radius,
-                               lerp(b.capsule.a, b.capsule.b, t), b.capsule.radius, out);
-        }
-        case K::Box:
-          if (capsule_is_point(a.capsule)) return sphere_box(a.capsule.a, a.capsule.radius, b.box, out);
-          if (b.axis_aligned)
-            if (const int k = segment_axis(a.capsule); k >= 0)
-              return aligned_capsule_box(a.capsule, b.box.center, b.world_half, k, out);
-          return capsule_box_search(a.capsule, b.box, out);
-        case K::Sphere:
-          break;
+      if (b.kind == K::Capsule) {
+        float s, t;
+        closest_between_segments(a.capsule.a, a.capsule.b, b.capsule.a, b.capsule.b, s, t);
+        return sphere_sphere(lerp(a.capsule.a, a.capsule.b, s), a.capsule.radius, lerp(b.capsule.a, b.capsule.b, t),
+                             b.capsule.radius, out);
       }
-      break;
+      if (capsule_is_point(a.capsule)) return sphere_box(a.capsule.a, a.capsule.radius, b.box, out);
+      if (b.axis_aligned)
+        if (const int k = segment_axis(a.capsule); k >= 0)
+          return aligned_capsule_box(a.capsule, b.box.center, b.world_half, k, out);
+      return capsule_box_search(a.capsule, b.box, out);
     case K::Box:
-      if (b.kind == K::Box) return box_box(a.box, b.box, out);
-      break;
+      return box_box(a.box, b.box, out);
   }
-  // The remaining orders are mirrors of the ones above.
-  if (!find_contact(b, a, out)) return false;
+  return false;
+}
+
+}  // namespace
+
+bool find_contact(const ColliderShape& a, const ColliderShape& b, ShapeContact& out) {
+  if (order_of(a.kind) <= order_of(b.kind)) return ordered_contact(a, b, out);
+  // The other orders are mirrors.
+  if (!ordered_contact(b, a, out)) return false;
   out.normal = -out.normal;
   return true;
 }

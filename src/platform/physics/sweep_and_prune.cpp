@@ -22,12 +22,6 @@ SweepAndPrune::State& SweepAndPrune::state(uint32_t id) {
   return state_[id];
 }
 
-SweepAndPrune::Entry SweepAndPrune::entry(const std::vector<Aabb>& boxes, uint32_t id) const {
-  const Aabb& b = boxes[id];
-  const int u = (axis_ + 1) % 3, v = (axis_ + 2) % 3;
-  return {axis_value(b.min, axis_), axis_value(b.max, axis_), id, axis_value(b.min, u), axis_value(b.max, u),
-          axis_value(b.min, v), axis_value(b.max, v)};
-}
 
 void SweepAndPrune::insert(uint32_t id) {
   State& s = state(id);
@@ -207,11 +201,16 @@ void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
 
   // Those moving at the last sweep in its order: nearly sorted, so insertion
   // sort is close to linear. Newcomers are sorted on their own and merged in.
-  moving_sorted_.clear();
+  moving_sorted_.resize(moving_.size());
   const size_t settled = std::min(moving_settled_, moving_.size());
+  size_t n = 0;
   for (size_t i = 0; i < settled; ++i)
-    if (moving_[i] != kGone) moving_sorted_.push_back(entry(boxes, moving_[i]));
-  for (size_t i = 1; i < moving_sorted_.size(); ++i) {
+    if (moving_[i] != kGone) moving_sorted_[n++] = entry(boxes, moving_[i]);
+  const size_t first_new = n;
+  for (size_t i = settled; i < moving_.size(); ++i)
+    if (moving_[i] != kGone) moving_sorted_[n++] = entry(boxes, moving_[i]);
+  moving_sorted_.resize(n);
+  for (size_t i = 1; i < first_new; ++i) {
     Entry x = moving_sorted_[i];
     size_t j = i;
     while (j > 0 && x.lo < moving_sorted_[j - 1].lo) {
@@ -220,15 +219,12 @@ void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
     }
     moving_sorted_[j] = x;
   }
-  const size_t first_new = moving_sorted_.size();
-  for (size_t i = settled; i < moving_.size(); ++i)
-    if (moving_[i] != kGone) moving_sorted_.push_back(entry(boxes, moving_[i]));
-  if (first_new < moving_sorted_.size()) {
+  if (first_new < n) {
     auto less = [](const Entry& a, const Entry& b) { return a.lo < b.lo; };
     auto mid = moving_sorted_.begin() + static_cast<std::ptrdiff_t>(first_new);
     std::sort(mid, moving_sorted_.end(), less);
-    moving_scratch_.clear();
-    std::merge(moving_sorted_.begin(), mid, mid, moving_sorted_.end(), std::back_inserter(moving_scratch_), less);
+    moving_scratch_.resize(n);
+    std::merge(moving_sorted_.begin(), mid, mid, moving_sorted_.end(), moving_scratch_.begin(), less);
     moving_sorted_.swap(moving_scratch_);
   }
   moving_.resize(moving_sorted_.size());

@@ -74,7 +74,12 @@ class SweepAndPrune {
   void push_moving(uint32_t id);
   void leave_still(uint32_t id);
   State& state(uint32_t id);
-  Entry entry(const std::vector<Aabb>& boxes, uint32_t id) const;
+  Entry entry(const std::vector<Aabb>& boxes, uint32_t id) const {
+    const Aabb& b = boxes[id];
+    const int u = axis_ == 0 ? 1 : axis_ == 1 ? 2 : 0, v = axis_ == 0 ? 2 : axis_ == 1 ? 0 : 1;
+    return {axis_value(b.min, axis_), axis_value(b.max, axis_), id, axis_value(b.min, u), axis_value(b.max, u),
+            axis_value(b.min, v), axis_value(b.max, v)};
+  }
 
   std::vector<State> state_;
   static constexpr uint32_t kGone = UINT32_MAX;
