@@ -10,35 +10,46 @@ void ContactTracker::reserve(size_t pairs) {
   previous_.reserve(pairs);
   size_t n = 64;
   while (n < 2 * pairs) n *= 2;
-  table_.reserve(n);
-  next_table_.reserve(n);
+  table_.places.reserve(n);
+  next_table_.places.reserve(n);
 }
 
-bool ContactTracker::contains(const std::vector<uint64_t>& table, uint64_t key) {
-  if (table.empty()) return false;
-  const size_t mask = table.size() - 1;
+bool ContactTracker::contains(const Table& table, uint64_t key) {
+  if (table.places.empty()) return false;
+  const size_t mask = table.places.size() - 1;
   for (size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
-    if (table[i] == key) return true;
-    if (table[i] == 0) return false;
+    const Place& p = table.places[i];
+    if (p.stamp != table.stamp) return false;
+    if (p.key == key) return true;
   }
 }
 
-bool ContactTracker::insert(std::vector<uint64_t>& table, uint64_t key) {
-  const size_t mask = table.size() - 1;
+bool ContactTracker::insert(Table& table, uint64_t key) {
+  const size_t mask = table.places.size() - 1;
   for (size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
-    if (table[i] == key) return false;
-    if (table[i] == 0) {
-      table[i] = key;
+    Place& p = table.places[i];
+    if (p.stamp != table.stamp) {
+      p = {key, table.stamp};
       return true;
     }
+    if (p.key == key) return false;
   }
 }
 
 void ContactTracker::finish_step(std::vector<uint32_t>& begins) {
-  // A table at most half full keeps the probes short.
+  // A table at most half full keeps the probes short. A new stamp empties
+  // it; when it must grow, or the stamps come round, it is wiped.
   size_t n = 64;
   while (n < 2 * current_.size()) n *= 2;
-  next_table_.assign(n, 0);
+  if (last_stamp_ == UINT32_MAX) {  // the stamps come round (after years of steps)
+    for (Place& p : table_.places) p.stamp = p.stamp == table_.stamp ? 1 : 0;
+    table_.stamp = 1;
+    for (Place& p : next_table_.places) p.stamp = 0;
+    last_stamp_ = 1;
+  }
+  ++last_stamp_;
+  next_table_.stamp = last_stamp_;
+  if (next_table_.places.size() < n) next_table_.places.assign(n, Place{0, 0});  // never shrinks
   previous_.clear();
   fresh_.clear();
   for (const Current& t : current_) {
@@ -48,14 +59,14 @@ void ContactTracker::finish_step(std::vector<uint32_t>& begins) {
   }
   std::sort(fresh_.begin(), fresh_.end(), [](const Current& a, const Current& b) { return a.key < b.key; });
   for (const Current& t : fresh_) begins.push_back(t.payload);
-  table_.swap(next_table_);
+  std::swap(table_, next_table_);
   current_.clear();
 }
 
 void ContactTracker::clear() {
   current_.clear();
   previous_.clear();
-  table_.clear();
+  table_.places.clear();
 }
 
 }  // namespace platform

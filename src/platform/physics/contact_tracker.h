@@ -50,16 +50,27 @@ class ContactTracker {
     uint64_t tag;
     uint32_t payload;
   };
+  // A table place holds a key of the step it is stamped with; any other
+  // stamp is a free place, so a table is emptied by taking a new stamp.
+  struct Place {
+    uint64_t key;
+    uint32_t stamp;
+  };
+  struct Table {
+    std::vector<Place> places;  // a power of two long, at most half full
+    uint32_t stamp = 0;
+  };
   static size_t slot_of(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
-  static bool contains(const std::vector<uint64_t>& table, uint64_t key);
+  static bool contains(const Table& table, uint64_t key);
   // False when the key was there already.
-  static bool insert(std::vector<uint64_t>& table, uint64_t key);
+  static bool insert(Table& table, uint64_t key);
 
   std::vector<Current> current_;
-  std::vector<Current> fresh_;     // this step's begins, before sorting
+  std::vector<Current> fresh_;  // this step's begins, before sorting
   std::vector<Touch> previous_;
-  std::vector<uint64_t> table_;    // previous_'s keys; a power of two long, at most half full
-  std::vector<uint64_t> next_table_;
+  Table table_;                 // previous_'s keys
+  Table next_table_;
+  uint32_t last_stamp_ = 0;
 };
 
 }  // namespace platform
