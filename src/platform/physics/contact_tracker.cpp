@@ -5,7 +5,7 @@
 namespace platform {
 
 void ContactTracker::reserve(size_t pairs) {
-  current_.reserve(pairs);
+  if (current_.size() < pairs) current_.resize(pairs);
   fresh_.reserve(pairs);
   previous_.reserve(pairs);
   size_t n = 64;
@@ -40,7 +40,7 @@ void ContactTracker::finish_step(std::vector<uint32_t>& begins) {
   // A table at most half full keeps the probes short. A new stamp empties
   // it; when it must grow, or the stamps come round, it is wiped.
   size_t n = 64;
-  while (n < 2 * current_.size()) n *= 2;
+  while (n < 2 * added_) n *= 2;
   if (last_stamp_ == UINT32_MAX) {  // the stamps come round (after years of steps)
     for (Place& p : table_.places) p.stamp = p.stamp == table_.stamp ? 1 : 0;
     table_.stamp = 1;
@@ -52,7 +52,8 @@ void ContactTracker::finish_step(std::vector<uint32_t>& begins) {
   if (next_table_.places.size() < n) next_table_.places.assign(n, Place{0, 0});  // never shrinks
   previous_.clear();
   fresh_.clear();
-  for (const Current& t : current_) {
+  for (size_t i = 0; i < added_; ++i) {
+    const Current& t = current_[i];
     if (!insert(next_table_, t.key)) continue;  // added twice: the first counts
     previous_.push_back({t.key, t.tag});
     if (!contains(table_, t.key)) fresh_.push_back(t);
@@ -60,11 +61,11 @@ void ContactTracker::finish_step(std::vector<uint32_t>& begins) {
   std::sort(fresh_.begin(), fresh_.end(), [](const Current& a, const Current& b) { return a.key < b.key; });
   for (const Current& t : fresh_) begins.push_back(t.payload);
   std::swap(table_, next_table_);
-  current_.clear();
+  added_ = 0;
 }
 
 void ContactTracker::clear() {
-  current_.clear();
+  added_ = 0;
   previous_.clear();
   table_.places.clear();
 }

@@ -29,8 +29,8 @@ class ContactTracker {
   // Records that a pair touches this step; payload comes back for a begin,
   // tag with last_step(). A pair added twice in a step counts once (its first).
   void add(uint64_t pair_key, uint32_t payload, uint64_t tag) {
-    if (current_.size() == current_.capacity()) current_.reserve(2 * current_.size() + 64);
-    current_.push_back({pair_key, tag, payload});
+    if (added_ == current_.size()) grow();  // a plain store otherwise: this runs for every touching pair
+    current_[added_++] = {pair_key, tag, payload};
   }
   // Appends the payloads of pairs that touch now and did not last step, in
   // key order; this step then becomes the last step.
@@ -65,7 +65,10 @@ class ContactTracker {
   // False when the key was there already.
   static bool insert(Table& table, uint64_t key);
 
-  std::vector<Current> current_;
+  void grow() { current_.resize(2 * current_.size() + 64); }
+
+  std::vector<Current> current_;  // the first added_ are this step's
+  size_t added_ = 0;
   std::vector<Current> fresh_;  // this step's begins, before sorting
   std::vector<Touch> previous_;
   Table table_;                 // previous_'s keys

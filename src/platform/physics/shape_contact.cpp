@@ -174,7 +174,8 @@ bool capsule_box_search(const CapsuleShape& cap, const OrientedBox& box, ShapeCo
 // does not change, so the closest point is the segment's point nearest the
 // box's slab along k: an end when the segment lies wholly past a face, else
 // any point within the slab.
-bool aligned_capsule_box(const CapsuleShape& cap, Vec3 center, Vec3 e, int k, ShapeContact& out) {
+template <int k>
+bool aligned_capsule_box(const CapsuleShape& cap, Vec3 center, Vec3 e, ShapeContact& out) {
   const Vec3 p0 = cap.a - center, p1 = cap.b - center;
   const float a = axis_value(p0, k), b = axis_value(p1, k), ek = axis_value(e, k);
   const float lo = std::min(a, b), hi = std::max(a, b);
@@ -324,9 +325,11 @@ int order_of(ShapeKind k) { return k == ShapeKind::Sphere ? 0 : k == ShapeKind::
                              b.capsule.radius, out);
       }
       if (capsule_is_point(a.capsule)) return sphere_box(a.capsule.a, a.capsule.radius, b.box, out);
-      if (b.axis_aligned)
-        if (const int k = segment_axis(a.capsule); k >= 0)
-          return aligned_capsule_box(a.capsule, b.box.center, b.world_half, k, out);
+      if (b.axis_aligned) switch (segment_axis(a.capsule)) {
+          case 1: return aligned_capsule_box<1>(a.capsule, b.box.center, b.world_half, out);
+          case 0: return aligned_capsule_box<0>(a.capsule, b.box.center, b.world_half, out);
+          case 2: return aligned_capsule_box<2>(a.capsule, b.box.center, b.world_half, out);
+        }
       return capsule_box_search(a.capsule, b.box, out);
     case K::Box:
       return box_box(a.box, b.box, out);
