@@ -23,26 +23,6 @@ ColliderShape ColliderShape::of(const OrientedBox& b) {
   return s;
 }
 
-Aabb ColliderShape::bounds() const {
-  switch (kind) {
-    case ShapeKind::Box:
-      return box.bounds();
-    case ShapeKind::Sphere: {
-      Vec3 r{sphere.radius, sphere.radius, sphere.radius};
-      return {sphere.center - r, sphere.center + r};
-    }
-    case ShapeKind::Capsule: {
-      Vec3 r{capsule.radius, capsule.radius, capsule.radius};
-      Vec3 lo{std::min(capsule.a.x, capsule.b.x), std::min(capsule.a.y, capsule.b.y),
-              std::min(capsule.a.z, capsule.b.z)};
-      Vec3 hi{std::max(capsule.a.x, capsule.b.x), std::max(capsule.a.y, capsule.b.y),
-              std::max(capsule.a.z, capsule.b.z)};
-      return {lo - r, hi + r};
-    }
-  }
-  return {};
-}
-
 void ColliderShape::translate(Vec3 d) {
   box.center += d;
   sphere.center += d;

@@ -46,8 +46,28 @@ struct ColliderShape {
     return s;
   }
 
-  Aabb bounds() const;
+  Aabb bounds() const;  // every moving collider's, every step: inline below
   void translate(Vec3 d);
 };
+
+inline Aabb ColliderShape::bounds() const {
+  switch (kind) {
+    case ShapeKind::Box:
+      return box.bounds();
+    case ShapeKind::Sphere: {
+      Vec3 r{sphere.radius, sphere.radius, sphere.radius};
+      return {sphere.center - r, sphere.center + r};
+    }
+    case ShapeKind::Capsule: {
+      Vec3 r{capsule.radius, capsule.radius, capsule.radius};
+      Vec3 lo{std::min(capsule.a.x, capsule.b.x), std::min(capsule.a.y, capsule.b.y),
+              std::min(capsule.a.z, capsule.b.z)};
+      Vec3 hi{std::max(capsule.a.x, capsule.b.x), std::max(capsule.a.y, capsule.b.y),
+              std::max(capsule.a.z, capsule.b.z)};
+      return {lo - r, hi + r};
+    }
+  }
+  return {};
+}
 
 }  // namespace platform
