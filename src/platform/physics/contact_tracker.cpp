@@ -14,28 +14,6 @@ void ContactTracker::reserve(size_t pairs) {
   next_table_.places.reserve(n);
 }
 
-bool ContactTracker::contains(const Table& table, uint64_t key) {
-  if (table.places.empty()) return false;
-  const size_t mask = table.places.size() - 1;
-  for (size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
-    const Place& p = table.places[i];
-    if (p.stamp != table.stamp) return false;
-    if (p.key == key) return true;
-  }
-}
-
-bool ContactTracker::insert(Table& table, uint64_t key) {
-  const size_t mask = table.places.size() - 1;
-  for (size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
-    Place& p = table.places[i];
-    if (p.stamp != table.stamp) {
-      p = {key, table.stamp};
-      return true;
-    }
-    if (p.key == key) return false;
-  }
-}
-
 void ContactTracker::finish_step(std::vector<uint32_t>& begins) {
   // A table at most half full keeps the probes short. A new stamp empties
   // it; when it must grow, or the stamps come round, it is wiped.
@@ -50,14 +28,16 @@ void ContactTracker::finish_step(std::vector<uint32_t>& begins) {
   ++last_stamp_;
   next_table_.stamp = last_stamp_;
   if (next_table_.places.size() < n) next_table_.places.assign(n, Place{0, 0});  // never shrinks
-  previous_.clear();
+  previous_.resize(added_);
+  size_t kept = 0;
   fresh_.clear();
   for (size_t i = 0; i < added_; ++i) {
     const Current& t = current_[i];
     if (!insert(next_table_, t.key)) continue;  // added twice: the first counts
-    previous_.push_back({t.key, t.tag});
+    previous_[kept++] = {t.key, t.tag};
     if (!contains(table_, t.key)) fresh_.push_back(t);
   }
+  previous_.resize(kept);
   std::sort(fresh_.begin(), fresh_.end(), [](const Current& a, const Current& b) { return a.key < b.key; });
   for (const Current& t : fresh_) begins.push_back(t.payload);
   std::swap(table_, next_table_);

@@ -76,4 +76,26 @@ class ContactTracker {
   uint32_t last_stamp_ = 0;
 };
 
+inline bool ContactTracker::contains(const Table& table, uint64_t key) {
+  if (table.places.empty()) return false;
+  const size_t mask = table.places.size() - 1;
+  for (size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
+    const Place& p = table.places[i];
+    if (p.stamp != table.stamp) return false;
+    if (p.key == key) return true;
+  }
+}
+
+inline bool ContactTracker::insert(Table& table, uint64_t key) {
+  const size_t mask = table.places.size() - 1;
+  for (size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
+    Place& p = table.places[i];
+    if (p.stamp != table.stamp) {
+      p = {key, table.stamp};
+      return true;
+    }
+    if (p.key == key) return false;
+  }
+}
+
 }  // namespace platform
