@@ -6,8 +6,12 @@
 namespace platform {
 
 WorldPose world_pose(const Transform& t, Vec3 local_point) {
-  WorldPose w{t.local_position() + t.local_rotation() * scale(t.local_scale(), local_point), t.local_rotation(),
-              t.local_scale()};
+  const Quat q = t.local_rotation();
+  Vec3 v = scale(t.local_scale(), local_point);
+  // A point on the up axis (a capsule's or sphere's centre) stays where it is
+  // under a turn about up: skip the rotation, whose result would be the same.
+  if (!(v.x == 0 && v.z == 0 && q.x == 0 && q.z == 0)) v = q * v;
+  WorldPose w{t.local_position() + v, q, t.local_scale()};
   for (const GameObject* o = t.game_object().parent(); o; o = o->parent()) {
     const Transform& p = o->transform();
     const Quat r = p.local_rotation();

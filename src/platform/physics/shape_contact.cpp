@@ -8,13 +8,13 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-Vec3 clamp_to_box(Vec3 p, Vec3 e) {
+[[gnu::always_inline]] inline Vec3 clamp_to_box(Vec3 p, Vec3 e) {
   return {std::clamp(p.x, -e.x, e.x), std::clamp(p.y, -e.y, e.y), std::clamp(p.z, -e.z, e.z)};
 }
 
 Vec3 unit_axis(int i) { return i == 0 ? Vec3{1, 0, 0} : i == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1}; }
 
-bool sphere_sphere(Vec3 ca, float ra, Vec3 cb, float rb, ShapeContact& out) {
+[[gnu::always_inline]] inline bool sphere_sphere(Vec3 ca, float ra, Vec3 cb, float rb, ShapeContact& out) {
   Vec3 d = ca - cb;
   float dist = d.length();
   float depth = ra + rb - dist;
@@ -25,7 +25,7 @@ bool sphere_sphere(Vec3 ca, float ra, Vec3 cb, float rb, ShapeContact& out) {
 }
 
 // Closest points of segments p1-q1 and p2-q2 (parameters s and t).
-void closest_between_segments(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, float& s, float& t) {
+[[gnu::always_inline]] inline void closest_between_segments(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, float& s, float& t) {
   Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
   float a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
   const float eps = 1e-12f;

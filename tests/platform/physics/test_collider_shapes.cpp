@@ -124,8 +124,9 @@ TEST_F(ColliderShapes, ShapesMatchTheTransformThroughAnyParentChain) {
       {"under a scaled holder", {1, 2, 3}, {0, 0, 0}, {2, 0.5f, 1}, {0, 10, 0}, 1},
       {"under a tipped, scaled holder", {1, 2, 3}, {90, 0, 0}, {1, 3, 1}, {0, 0, 0}, 2},
   };
-  for (const Pose& p : poses) {
-    SCOPED_TRACE(p.name);
+  for (const Pose& p : poses)
+  for (const Vec3 centre : {Vec3{0.1f, 0.75f, 0.2f}, Vec3{0, 0.75f, 0}}) {  // off and on the up axis
+    SCOPED_TRACE(std::string(p.name) + (centre.x == 0 ? ", centred" : ""));
     GameObject* root = world.create_object("level");
     GameObject* holder = world.create_object("holder", root);
     holder->transform().set_local_position(p.holder_position);
@@ -135,12 +136,12 @@ TEST_F(ColliderShapes, ShapesMatchTheTransformThroughAnyParentChain) {
     o->transform().set_local_position({0.5f, 0, -2});
     o->transform().set_local_rotation(Quat::euler(p.euler));
     auto* cap = o->add_component<CapsuleCollider>();
-    cap->center = {0.1f, 0.75f, 0.2f};
+    cap->center = centre;
     cap->radius = 0.4f;
     cap->height = 1.5f;
     cap->direction = p.direction;
     auto* sphere = o->add_component<SphereCollider>();
-    sphere->center = {0, 0.3f, 0.1f};
+    sphere->center = centre * 0.5f;
 
     const Transform& t = o->transform();
     const Vec3 s = t.lossy_scale();
