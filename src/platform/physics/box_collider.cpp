@@ -5,7 +5,7 @@
 namespace platform {
 
 OrientedBox BoxCollider::world_box() const {
-  const WorldPose w = world_pose(transform(), center);
+  const WorldPose w = world_pose(game_object().transform(), center);
   Vec3 s = scale(size, w.scale);
   OrientedBox b;
   b.center = w.point;

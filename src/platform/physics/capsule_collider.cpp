@@ -5,7 +5,7 @@
 namespace platform {
 
 CapsuleShape CapsuleCollider::world_capsule() const {
-  const WorldPose w = world_pose(transform(), center);
+  const WorldPose w = world_pose(game_object().transform(), center);
   int d = direction >= 0 && direction <= 2 ? direction : 1;
   Vec3 s = w.scale;
   float along = std::abs(axis_value(s, d));

@@ -194,7 +194,7 @@ void PhysicsSystem::physics_step(World&, float dt) {
     bs.live = rb && in_play(*rb);
     if (!bs.live) continue;
     bs.dynamic = !rb->is_kinematic;
-    Transform& t = rb->transform();
+    Transform& t = rb->game_object().transform();
     bool moved = rb->move_pending_;
     Vec3 p = rb->move_target_;  // read only when moved
     rb->move_pending_ = false;
@@ -218,7 +218,10 @@ void PhysicsSystem::physics_step(World&, float dt) {
     // take; its contacts with other still colliders are then as they were.
     // A collider out of play keeps its last box and meets nothing.
     s.still = s.live && s.steady && (s.step_body == kNone || !bodies_[s.step_body].dynamic);
-    broad_.set_still(i, s.still || !s.live);
+    if (const bool out_of_sweep = s.still || !s.live; out_of_sweep != s.out_of_sweep) {
+      broad_.set_still(i, out_of_sweep);
+      s.out_of_sweep = out_of_sweep;
+    }
   }
 
   // 3. Pairs: still with still carried over from the last step, the rest
@@ -235,7 +238,8 @@ void PhysicsSystem::physics_step(World&, float dt) {
   begins_.clear();
 }
 
-void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes, const ColliderSettings& settings) {
+[[gnu::always_inline]] inline void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes,
+                                                          const ColliderSettings& settings) {
   Collider* c = s.collider;
   c->write_world_shape(s.shape);
   s.shape_changes = changes;
@@ -340,7 +344,7 @@ void PhysicsSystem::resolve_pushes() {
   }
   for (BodySlot& bs : bodies_)
     if (bs.live && bs.correction != Vec3{}) {
-      Transform& t = bs.body->transform();
+      Transform& t = bs.body->game_object().transform();
       t.set_position(t.position() + bs.correction);
     }
 }
@@ -389,12 +393,16 @@ void PhysicsSystem::deliver(const Begin& e) {
 
 void PhysicsSystem::deliver_to(const Begin& e, const Ref<GameObject>& receiver, const Ref<GameObject>& other) {
   if (receiver.handle().empty()) return;
+  const uint32_t wants = e.trigger ? kPhaseTriggerEnter : kPhaseCollisionEnter;
+  auto told = [wants](const Component* c) { return c->enabled() && !c->destroyed() && (c->phases() & wants); };
+  // Most receivers (a floor, an enemy told of the floor) have nobody to tell:
+  // then nothing below would be called, and the checks can be left out.
+  GameObject* r = receiver.get();
+  if (!r || std::none_of(r->components().begin(), r->components().end(), told)) return;
   // Each call may change anything, so after every one the pair, the receiver
   // and the other side are checked afresh; between calls nothing changes.
-  GameObject* r = nullptr;
   GameObject* o = nullptr;
   bool checked = false;
-  const uint32_t wants = e.trigger ? kPhaseTriggerEnter : kPhaseCollisionEnter;
   for (size_t i = 0;; ++i) {
     if (!checked) {
       if (!still_touching(e)) return;
@@ -406,7 +414,7 @@ void PhysicsSystem::deliver_to(const Begin& e, const Ref<GameObject>& receiver, 
     if (i >= r->components().size()) return;
     Component* c = r->components()[i];
     // Its object is in play; a class without the callback has nothing to be told.
-    if (!c->enabled() || c->destroyed() || !(c->phases() & wants)) continue;
+    if (!told(c)) continue;
     checked = false;
     if (e.trigger)
       c->on_trigger_enter(*o);

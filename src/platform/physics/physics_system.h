@@ -96,6 +96,7 @@ class PhysicsSystem : public System {
     bool steady = false;
     // Steady and without a push to take: out of the sweep against other still ones.
     bool still = false;
+    bool out_of_sweep = false;  // as last told to the broad phase (a new proxy is moving)
     ColliderShape shape;
     // What the shape was derived from: it is kept while neither the pose
     // (the transform chain's change mark) nor the collider's settings change.

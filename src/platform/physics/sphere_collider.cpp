@@ -5,7 +5,7 @@
 namespace platform {
 
 SphereShape SphereCollider::world_sphere() const {
-  const WorldPose w = world_pose(transform(), center);
+  const WorldPose w = world_pose(game_object().transform(), center);
   const Vec3 s = w.scale;
   float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
   return {w.point, std::abs(radius) * k};

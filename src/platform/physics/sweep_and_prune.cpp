@@ -122,6 +122,8 @@ void SweepAndPrune::choose_axis(const std::vector<Aabb>& boxes) {
   int best = static_cast<int>(std::max_element(var, var + 3) - var);
   if (best != axis_ && var[best] > 2.0 * var[axis_]) {
     axis_ = best;
+    u_ = (best + 1) % 3;
+    v_ = (best + 2) % 3;
     // Every still entry's interval is along the old axis: read them again.
     for (Entry& e : still_) e = entry(boxes, e.id);
     rebuild_still(boxes, true);

@@ -76,9 +76,8 @@ class SweepAndPrune {
   State& state(uint32_t id);
   Entry entry(const std::vector<Aabb>& boxes, uint32_t id) const {
     const Aabb& b = boxes[id];
-    const int u = axis_ == 0 ? 1 : axis_ == 1 ? 2 : 0, v = axis_ == 0 ? 2 : axis_ == 1 ? 0 : 1;
-    return {axis_value(b.min, axis_), axis_value(b.max, axis_), id, axis_value(b.min, u), axis_value(b.max, u),
-            axis_value(b.min, v), axis_value(b.max, v)};
+    return {axis_value(b.min, axis_), axis_value(b.max, axis_), id, axis_value(b.min, u_), axis_value(b.max, u_),
+            axis_value(b.min, v_), axis_value(b.max, v_)};
   }
 
   std::vector<State> state_;
@@ -101,6 +100,7 @@ class SweepAndPrune {
   size_t changes_since_axis_ = 0;  // proxies come or gone since the axis was chosen
   size_t live_at_axis_ = 0;
   int axis_ = 2;
+  int u_ = 0, v_ = 1;  // the other two axes
 };
 
 template <class Emit>
