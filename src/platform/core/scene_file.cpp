@@ -406,11 +406,8 @@ void split_ref(const std::string& ref, std::string& path, std::string& type) {
 
 class FieldReader : public Fields {
  public:
-  // `assets` keeps what was resolved alive while the scene is checked and
-  // built, so an asset named by many components is made once.
-  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings,
-              std::vector<std::shared_ptr<void>>& assets)
-      : index_(index), build_(build), bindings_(bindings), assets_(assets) {
+  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings)
+      : index_(index), build_(build), bindings_(bindings) {
     stack_.push_back({&fields, 0, {}, ""});
   }
 
@@ -551,7 +548,6 @@ class FieldReader : public Fields {
     }
     out = resolve_asset(type, j->get<std::string>());
     if (!out) fault(n, "no asset \"" + j->get<std::string>() + "\"");
-    else assets_.push_back(out);
     return static_cast<bool>(out);
   }
   bool scene_data() const override { return true; }
@@ -682,7 +678,6 @@ class FieldReader : public Fields {
   const PathIndex& index_;
   bool build_;
   std::vector<PendingBinding>& bindings_;
-  std::vector<std::shared_ptr<void>>& assets_;
   std::vector<Ctx> stack_;
   std::string range_name_;
   FieldRange range_{0, 0};
@@ -765,7 +760,7 @@ class Builder {
           return;
         }
         auto scratch = t->make();
-        FieldReader r(c.fields, index_, false, bindings_, assets_);
+        FieldReader r(c.fields, index_, false, bindings_);
         scratch->reflect(r);
         r.finish();
         if (!r.error().empty()) {
@@ -787,7 +782,7 @@ class Builder {
     }
     auto scratch = t->make();
     json fields = rect_fields(n.rect);
-    FieldReader r(fields, index_, false, bindings_, assets_);
+    FieldReader r(fields, index_, false, bindings_);
     scratch->reflect(r);
     r.finish();
     if (!r.error().empty()) error_ = where(n) + ", rect: " + r.error();
@@ -859,7 +854,7 @@ class Builder {
     for (const CompSpec& c : n.comps) {
       Component* comp = o.components()[i++];
       std::vector<PendingBinding> ignored;
-      FieldReader r(c.fields, index_, true, ignored, assets_);
+      FieldReader r(c.fields, index_, true, ignored);
       comp->reflect(r);
       if (!c.enabled) comp->set_enabled(false);
     }
@@ -870,7 +865,7 @@ class Builder {
   void apply_rect(const json& rect, Component& element) {
     json fields = rect_fields(rect);
     std::vector<PendingBinding> ignored;
-    FieldReader r(fields, index_, true, ignored, assets_);
+    FieldReader r(fields, index_, true, ignored);
     element.reflect(r);
   }
 
@@ -878,7 +873,6 @@ class Builder {
   const Doc& doc_;
   PathIndex index_;
   std::vector<PendingBinding> bindings_;
-  std::vector<std::shared_ptr<void>> assets_;
   size_t first_binding_ = 0;
   std::string error_;
 };
