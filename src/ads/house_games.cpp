@@ -1,7 +1,5 @@
 #include "ads/house_games.h"
 
-#include <sys/stat.h>
-
 #include <fstream>
 #include <iterator>
 
@@ -37,15 +35,8 @@ bool read_file(std::string_view name, std::string& out) {
 // What decides a file's content besides its name: which file it is and when
 // it was last written. A file written again (or the assets folder moved)
 // gives another stamp, and the kept copy is read again.
-std::string file_stamp(std::string_view name) {
-  if (!safe_name(name)) return {};
-  const std::string path = assets_dir() + "/" + std::string(name);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return path + " missing";
-  return path + " " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " " +
-         std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
-         std::to_string(st.st_ctim.tv_nsec);
+std::string asset_file_stamp(std::string_view name) {
+  return safe_name(name) ? platform::file_stamp(assets_dir() + "/" + std::string(name)) : std::string();
 }
 
 // "house/icons.png[K]": the atlas file's name, or empty for another name.
@@ -67,11 +58,11 @@ std::string_view icon_atlas(std::string_view name, int& k) {
        const auto* t = static_cast<const TextAsset*>(asset);
        return {t, t->text.capacity() + sizeof(TextAsset)};
      },
-     .stamp = &file_stamp});
+     .stamp = &asset_file_stamp});
 [[maybe_unused]] const bool kPicturesByName = platform::register_asset_resolver(
     typeid(platform::Texture),
     [](std::string_view name) -> std::shared_ptr<void> { return load_picture_asset(name); },
-    {.memory = &platform::texture_memory, .stamp = &file_stamp});
+    {.memory = &platform::texture_memory, .stamp = &asset_file_stamp});
 // An icon cut from an atlas file is named "house/icons.png[K]", so a scene
 // written out with the icons on screen reads back with the same icons.
 [[maybe_unused]] const bool kIconsByName = platform::register_asset_resolver(
@@ -89,7 +80,7 @@ std::string_view icon_atlas(std::string_view name, int& k) {
     },
     {.memory = &platform::sprite_memory, .stamp = [](std::string_view name) {
        int k = 0;
-       return file_stamp(icon_atlas(name, k));
+       return asset_file_stamp(icon_atlas(name, k));
      }});
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "platform/core/assets.h"
 
+#include <sys/stat.h>
+
+#include <time.h>
+
 #include <cstdint>
 #include <mutex>
 #include <typeindex>
@@ -146,12 +150,24 @@ std::shared_ptr<void> resolve_asset(const std::type_info& type, std::string_view
     std::string stamp = r.keeping.stamp ? r.keeping.stamp(name) : std::string();
     std::shared_ptr<void> found = r.resolve(name);
     if (!found) continue;
+    if (r.keeping.stamp && stamp.empty()) return found;  // too fresh to tell a later write apart
     Kept k{found, i, std::move(stamp), r.keeping.memory ? r.keeping.memory(found.get()) : AssetMemory{}, 0};
     std::lock_guard<std::mutex> hold(a.lock);
     a.keep(*t, name, std::move(k));
     return found;
   }
   return nullptr;
+}
+
+std::string file_stamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - st.st_mtim.tv_sec < 1) return {};
+  return path + " " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) +
+         " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
 }
 
 AssetCacheStats asset_cache_stats() {

@@ -35,7 +35,8 @@ struct AssetKeeping {
   // (the resolver's library keeps its assets for the process anyway).
   std::function<AssetMemory(const void* asset)> memory;
   // What besides the name decides the content, e.g. a file's path, size and
-  // times; compared at every lookup. Not given: the name alone.
+  // times; compared at every lookup. Not given: the name alone. An empty
+  // stamp (a file just written) means the asset is not kept yet.
   std::function<std::string(std::string_view name)> stamp;
 };
 
@@ -48,6 +49,12 @@ template <class T>
 std::shared_ptr<T> resolve_asset(std::string_view name) {
   return std::static_pointer_cast<T>(resolve_asset(typeid(T), name));
 }
+
+// What decides a file's content besides its path, for stamps: its device,
+// inode, size and times. Empty when the file is missing or was written in
+// the last second: a file time counts in clock ticks, so a second write in
+// the same tick would give the same stamp, and an empty stamp keeps nothing.
+std::string file_stamp(const std::string& path);
 
 // The kept assets, for tests and benchmarks.
 struct AssetCacheStats {
