@@ -2,6 +2,7 @@
 // built, with one message that names the file, the object and the field.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -227,6 +228,60 @@ TEST(BrokenScenes, ASceneChangeToABrokenFileKeepsTheRunningScene) {
   g.world.load_scene("bad");
   g.frames(1);
   EXPECT_EQ(g.world.active_scene_name(), "bad");
+}
+
+// Scene files are kept parsed between loads while they and their prefabs
+// are unchanged; an edit of either is read at the next check or build.
+// (Written files are dated back: one written this second is not kept.)
+TEST(BrokenScenes, AnEditOfAKeptSceneOrOfItsPrefabIsReadAtTheNextLoad) {
+  SceneFolder folder;
+  int minutes_ago = 60;
+  auto write_dated = [&](const std::string& name, const std::string& text) {
+    std::string p = folder.write(name, text);
+    fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(minutes_ago--));
+    return p;
+  };
+  const std::string good_prefab = R"({ "object": { "name": "Enemy", "components": [ { "type": "SphereCollider" } ] } })";
+  const std::string with_prefab =
+      edited("{ \"name\": \"Squad\",", "{ \"prefab\": \"prefabs/enemy.json\" }, { \"name\": \"Squad\",");
+  std::string broken_pool = with_prefab;
+  broken_pool.replace(broken_pool.find("\"poolSize\": 4"), 14, "\"poolSize\": -4");
+  write_dated("prefabs/enemy.json", good_prefab);
+  const std::string scene = write_dated("kept.json", with_prefab);
+  ASSERT_EQ(platform::check_scene_file(scene), "");
+
+  struct Edit {
+    const char* what;
+    const char* file;
+    std::string text;
+    const char* said;  // in the fault; empty: fine again
+  };
+  const std::vector<Edit> edits = {
+      {"the prefab broken", "prefabs/enemy.json",
+       R"({ "object": { "name": "Enemy", "components": [ { "type": "SphereCollider", "radius": -1 } ] } })",
+       "field 'radius'"},
+      {"the prefab mended", "prefabs/enemy.json", good_prefab, ""},
+      {"the scene broken", "kept.json", broken_pool, "poolSize"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    write_dated(e.file, e.text);
+    const std::string checked = platform::check_scene_file(scene);
+    if (*e.said)
+      EXPECT_NE(checked.find(e.said), std::string::npos) << checked;
+    else
+      EXPECT_EQ(checked, "");
+  }
+
+  // A build after a failed check checks again, and builds nothing.
+  test::GameFixture g;
+  std::string error;
+  g.world.register_scene("probe", [&](platform::World& w) { error = platform::build_scene_file(w, scene); });
+  ASSERT_TRUE(g.world.load_scene_now("probe"));
+  EXPECT_NE(error.find("poolSize"), std::string::npos) << error;
+  std::vector<platform::GameObject*> roots;
+  g.world.built_roots(roots, false);
+  EXPECT_TRUE(roots.empty());
 }
 
 }  // namespace

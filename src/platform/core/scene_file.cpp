@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -256,11 +257,13 @@ class Parser {
       if (file.empty() || file[0] == '/' || file.find("..") != std::string::npos)
         return bad("prefab \"" + file + "\" must be a path below the scene folder");
       json pj;
+      if (files) files->emplace_back(dir + "/" + file, file_stamp(dir + "/" + file));
       std::string err = read_scene_file(dir + "/" + file, pj);
       if (!err.empty()) return bad("prefab: " + err);
       const json& root = pj.is_object() && pj.contains("object") ? pj["object"] : pj;
       Parser sub(SceneSource{src_.name + " (prefab " + file + ")", dir});
       sub.origin_ = file;
+      sub.files = files;
       if (!sub.node(root, n, where, dir, depth + 1)) return fail(sub.error_.substr(sub.error_.find(": ") + 2));
       // Overrides on the included copy.
       if (j.contains("set")) {
@@ -347,6 +350,10 @@ class Parser {
   const SceneSource& src_;
   std::string origin_;  // the prefab being read, if any
   std::string error_;
+
+ public:
+  // Where to note each prefab file read with its stamp taken before the read; none: not noted.
+  std::vector<std::pair<std::string, std::string>>* files = nullptr;
 };
 
 // ---------------------------------------------------------------- fields
@@ -1081,18 +1088,118 @@ SceneSource source_of(const std::string& path) {
   auto slash = path.rfind('/');
   return {path, slash == std::string::npos ? "." : path.substr(0, slash)};
 }
+
+// Scene files read and parsed, kept by path while the file and every prefab
+// it includes are as they were (their stamps), so that a switch reads and
+// parses a scene once for its check and its build, and a scene loaded again
+// is not read again. A few at most: the game has three scenes.
+constexpr size_t kKeptScenes = 4;
+
+struct KeptScene {
+  std::vector<std::pair<std::string, std::string>> files;  // path, stamp before it was read
+  std::shared_ptr<const Doc> doc;
+  bool checked = false;  // its last check passed, and no build has come since
+  uint64_t used = 0;
+};
+
+struct KeptScenes {
+  std::mutex lock;
+  std::unordered_map<std::string, KeptScene> by_path;
+  uint64_t clock = 0;
+};
+
+KeptScenes& kept_scenes() {
+  static KeptScenes k;
+  return k;
+}
+
+bool unchanged(const KeptScene& k) {
+  for (const auto& [path, stamp] : k.files)
+    if (file_stamp(path) != stamp) return false;
+  return true;
+}
+
+// The parsed document of a scene file, kept or read now; null and the fault
+// when it cannot be read or parsed.
+std::shared_ptr<const Doc> scene_doc(const std::string& path, std::string& error) {
+  KeptScenes& kept = kept_scenes();
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (auto it = kept.by_path.find(path); it != kept.by_path.end()) {
+      if (unchanged(it->second)) {
+        it->second.used = ++kept.clock;
+        return it->second.doc;
+      }
+      kept.by_path.erase(it);
+    }
+  }
+  KeptScene k;
+  k.files.emplace_back(path, file_stamp(path));
+  json j;
+  if (error = read_scene_file(path, j); !error.empty()) return nullptr;
+  auto doc = std::make_shared<Doc>();
+  const SceneSource source = source_of(path);
+  Parser p(source);
+  p.files = &k.files;
+  if (!p.parse(j, *doc)) {
+    error = p.error();
+    return nullptr;
+  }
+  k.doc = doc;
+  // A file written this second has no stamp yet: read again next time.
+  for (const auto& f : k.files)
+    if (f.second.empty()) return doc;
+  std::lock_guard<std::mutex> hold(kept.lock);
+  k.used = ++kept.clock;
+  kept.by_path[path] = std::move(k);
+  while (kept.by_path.size() > kKeptScenes)
+    kept.by_path.erase(std::min_element(kept.by_path.begin(), kept.by_path.end(), [](const auto& a, const auto& b) {
+      return a.second.used < b.second.used;
+    }));
+  return doc;
+}
+
+// A passed check is noted on the kept document, for the build after it.
+void mark_checked(const std::string& path, const std::shared_ptr<const Doc>& doc, bool ok) {
+  KeptScenes& kept = kept_scenes();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  if (auto it = kept.by_path.find(path); it != kept.by_path.end() && it->second.doc == doc) it->second.checked = ok;
+}
+
+// True (once) when the kept document's last check passed.
+bool take_checked(const std::string& path, const std::shared_ptr<const Doc>& doc) {
+  KeptScenes& kept = kept_scenes();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  auto it = kept.by_path.find(path);
+  if (it == kept.by_path.end() || it->second.doc != doc || !it->second.checked) return false;
+  it->second.checked = false;
+  return true;
+}
 }  // namespace
 
 std::string check_scene_file(const std::string& path) {
-  json doc;
-  if (std::string e = read_scene_file(path, doc); !e.empty()) return e;
-  return check_scene(doc, source_of(path));
+  std::string error;
+  std::shared_ptr<const Doc> doc = scene_doc(path, error);
+  if (!doc) return error;
+  const SceneSource source = source_of(path);
+  Builder b(source, *doc);
+  error = b.check();
+  mark_checked(path, doc, error.empty());
+  return error;
 }
 
 std::string build_scene_file(World& w, const std::string& path) {
-  json doc;
-  if (std::string e = read_scene_file(path, doc); !e.empty()) return e;
-  return build_scene(w, doc, source_of(path));
+  std::string error;
+  std::shared_ptr<const Doc> doc = scene_doc(path, error);
+  if (!doc) return error;
+  const SceneSource source = source_of(path);
+  Builder b(source, *doc);
+  // The check just before this build (a scene switch checks first) holds
+  // for the same unchanged files; anything else is checked here.
+  if (!take_checked(path, doc))
+    if (error = b.check(); !error.empty()) return error;
+  b.build(w);
+  return {};
 }
 
 }  // namespace platform
