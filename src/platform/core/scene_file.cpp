@@ -411,10 +411,14 @@ void split_ref(const std::string& ref, std::string& path, std::string& type) {
   type = hash == std::string::npos ? "" : ref.substr(hash + 1);
 }
 
+// An asset a scene names, by type and name.
+using AssetName = std::pair<const std::type_info*, std::string>;
+
 class FieldReader : public Fields {
  public:
-  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings)
-      : index_(index), build_(build), bindings_(bindings) {
+  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings,
+              std::vector<AssetName>* named = nullptr)
+      : index_(index), build_(build), bindings_(bindings), named_(named) {
     stack_.push_back({&fields, 0, {}, ""});
   }
 
@@ -555,6 +559,7 @@ class FieldReader : public Fields {
     }
     out = resolve_asset(type, j->get<std::string>());
     if (!out) fault(n, "no asset \"" + j->get<std::string>() + "\"");
+    else if (named_) named_->emplace_back(&type, j->get<std::string>());
     return static_cast<bool>(out);
   }
   bool scene_data() const override { return true; }
@@ -685,6 +690,7 @@ class FieldReader : public Fields {
   const PathIndex& index_;
   bool build_;
   std::vector<PendingBinding>& bindings_;
+  std::vector<AssetName>* named_;
   std::vector<Ctx> stack_;
   std::string range_name_;
   FieldRange range_{0, 0};
@@ -715,6 +721,15 @@ class Builder {
     if (!error_.empty()) return error_;
     check_bindings();
     return error_;
+  }
+
+  // The assets check() found, each once.
+  std::vector<AssetName> assets_named() {
+    std::sort(assets_named_.begin(), assets_named_.end(), [](const AssetName& a, const AssetName& b) {
+      return std::less<const void*>{}(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    assets_named_.erase(std::unique(assets_named_.begin(), assets_named_.end()), assets_named_.end());
+    return std::move(assets_named_);
   }
 
   // Only after check() came back empty.
@@ -767,7 +782,7 @@ class Builder {
           return;
         }
         auto scratch = t->make();
-        FieldReader r(c.fields, index_, false, bindings_);
+        FieldReader r(c.fields, index_, false, bindings_, &assets_named_);
         scratch->reflect(r);
         r.finish();
         if (!r.error().empty()) {
@@ -789,7 +804,7 @@ class Builder {
     }
     auto scratch = t->make();
     json fields = rect_fields(n.rect);
-    FieldReader r(fields, index_, false, bindings_);
+    FieldReader r(fields, index_, false, bindings_, &assets_named_);
     scratch->reflect(r);
     r.finish();
     if (!r.error().empty()) error_ = where(n) + ", rect: " + r.error();
@@ -880,6 +895,7 @@ class Builder {
   const Doc& doc_;
   PathIndex index_;
   std::vector<PendingBinding> bindings_;
+  std::vector<AssetName> assets_named_;
   size_t first_binding_ = 0;
   std::string error_;
 };
@@ -1092,13 +1108,18 @@ SceneSource source_of(const std::string& path) {
 // Scene files read and parsed, kept by path while the file and every prefab
 // it includes are as they were (their stamps), so that a switch reads and
 // parses a scene once for its check and its build, and a scene loaded again
-// is not read again. A few at most: the game has three scenes.
+// is neither read nor checked again. A check passed once holds while the
+// files are unchanged and every asset it named still resolves: the rest it
+// looks at (component types, fields, ranges, methods) is fixed for the
+// process. A few at most: the game has three scenes.
 constexpr size_t kKeptScenes = 4;
 
 struct KeptScene {
   std::vector<std::pair<std::string, std::string>> files;  // path, stamp before it was read
   std::shared_ptr<const Doc> doc;
-  bool checked = false;  // its last check passed, and no build has come since
+  bool passed = false;            // a whole check of it passed...
+  std::vector<AssetName> assets;  // ...finding these assets
+  bool checked = false;           // its last check passed, and no build has come since
   uint64_t used = 0;
 };
 
@@ -1159,11 +1180,28 @@ std::shared_ptr<const Doc> scene_doc(const std::string& path, std::string& error
   return doc;
 }
 
-// A passed check is noted on the kept document, for the build after it.
-void mark_checked(const std::string& path, const std::shared_ptr<const Doc>& doc, bool ok) {
+// A passed check is noted on the kept document, for the build after it and
+// the checks of later loads.
+void mark_checked(const std::string& path, const std::shared_ptr<const Doc>& doc, bool ok,
+                  std::vector<AssetName>* assets) {
   KeptScenes& kept = kept_scenes();
   std::lock_guard<std::mutex> hold(kept.lock);
-  if (auto it = kept.by_path.find(path); it != kept.by_path.end() && it->second.doc == doc) it->second.checked = ok;
+  auto it = kept.by_path.find(path);
+  if (it == kept.by_path.end() || it->second.doc != doc) return;
+  it->second.checked = ok;
+  if (!assets) return;  // confirmed from an earlier check
+  it->second.passed = ok;
+  it->second.assets = ok ? std::move(*assets) : std::vector<AssetName>();
+}
+
+// The assets a passed check found, when the kept document has one.
+bool passed_before(const std::string& path, const std::shared_ptr<const Doc>& doc, std::vector<AssetName>& assets) {
+  KeptScenes& kept = kept_scenes();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  auto it = kept.by_path.find(path);
+  if (it == kept.by_path.end() || it->second.doc != doc || !it->second.passed) return false;
+  assets = it->second.assets;
+  return true;
 }
 
 // True (once) when the kept document's last check passed.
@@ -1181,10 +1219,20 @@ std::string check_scene_file(const std::string& path) {
   std::string error;
   std::shared_ptr<const Doc> doc = scene_doc(path, error);
   if (!doc) return error;
+  std::vector<AssetName> assets;
+  if (passed_before(path, doc, assets)) {
+    bool resolve = true;
+    for (const auto& [type, name] : assets) resolve = resolve && resolve_asset(*type, name);
+    if (resolve) {
+      mark_checked(path, doc, true, nullptr);
+      return {};
+    }
+  }
   const SceneSource source = source_of(path);
   Builder b(source, *doc);
   error = b.check();
-  mark_checked(path, doc, error.empty());
+  assets = b.assets_named();
+  mark_checked(path, doc, error.empty(), &assets);
   return error;
 }
 
