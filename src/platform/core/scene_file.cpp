@@ -631,19 +631,19 @@ class FieldReader : public Fields {
     Ctx& c = stack_.back();
     if (!c.node) return nullptr;
     if (c.node->is_array()) return c.index < c.node->size() ? &(*c.node)[c.index] : nullptr;
-    auto it = c.node->find(std::string(n));
+    auto it = c.node->find(n);
     return it == c.node->end() ? nullptr : &*it;
   }
   const json* next(std::string_view n) {
     Ctx& c = stack_.back();
     if (!c.node) return nullptr;
     if (c.node->is_array()) return c.index < c.node->size() ? &(*c.node)[c.index++] : nullptr;
-    c.used.emplace_back(n);
-    auto it = c.node->find(std::string(n));
+    if (!build_) c.used.emplace_back(n);  // a build follows a passed check: no key is left over
+    auto it = c.node->find(n);
     return it == c.node->end() ? nullptr : &*it;
   }
   void unused(const Ctx& c) {
-    if (!c.node || !c.node->is_object()) return;
+    if (build_ || !c.node || !c.node->is_object()) return;
     for (auto& [k, v] : c.node->items()) {
       bool taken = false;
       for (const std::string& u : c.used) taken |= u == k;
