@@ -53,7 +53,7 @@ struct Node {
   bool active = true;
   bool world_space = false;  // the dump's flat form: world position, rotation and lossy scale
   std::optional<Vec3> position, rotation, scale;
-  json rect;  // null: no rectangle given here
+  json rect;  // the rectangle's fields by their element names ("size" as "size_delta"); null: none here
   std::vector<CompSpec> comps;
   std::vector<Node> children;
   std::string path;    // "Canvas/Panel", "template:Enemy/Body"
@@ -315,7 +315,7 @@ class Parser {
         (k == "position" ? n.position : k == "rotation" ? n.rotation : n.scale) = vec;
       } else if (k == "rect") {
         if (!v.is_object()) return bad("\"rect\" is not an object");
-        n.rect = v;
+        n.rect = rect_fields(v);
       } else if (k == "components") {
         if (!v.is_array()) return bad("\"components\" is not an array");
         for (const json& c : v) {
@@ -803,8 +803,7 @@ class Builder {
       return;
     }
     auto scratch = t->make();
-    json fields = rect_fields(n.rect);
-    FieldReader r(fields, index_, false, bindings_, &assets_named_);
+    FieldReader r(n.rect, index_, false, bindings_, &assets_named_);
     scratch->reflect(r);
     r.finish();
     if (!r.error().empty()) error_ = where(n) + ", rect: " + r.error();
@@ -882,12 +881,11 @@ class Builder {
     }
   }
 
-  // The rectangle's fields by their short names ("size" is the size delta,
-  // "offset" the anchored position, set by the element once its anchors are).
+  // The rectangle's fields ("size" already read as the size delta; "offset"
+  // is the anchored position, set by the element once its anchors are).
   void apply_rect(const json& rect, Component& element) {
-    json fields = rect_fields(rect);
     std::vector<PendingBinding> ignored;
-    FieldReader r(fields, index_, true, ignored);
+    FieldReader r(rect, index_, true, ignored);
     element.reflect(r);
   }
 
