@@ -18,7 +18,7 @@ constexpr long kFrameLimit = 60L * 600;  // a level the bot cannot finish stops 
 void BM_HeadlessLevel(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   platform::ClipLibrary::shared().preload();
-  double sim = 0, wall = 0;
+  double sim = 0, wall = 0, load = 0;
   long frames = 0;
   int pieces = 0, won = 0, played = 0;
   for (auto _ : state) {
@@ -37,6 +37,7 @@ void BM_HeadlessLevel(benchmark::State& state) {
                run.scene_build_seconds();
     state.SetIterationTime(s);
     wall += s;
+    load += run.scene_build_seconds();
     sim += n * bench::LevelRun::kFrame;
     frames += n;
     pieces = run.middle_pieces();
@@ -48,6 +49,7 @@ void BM_HeadlessLevel(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames) / played;
   state.counters["x_realtime"] = sim / wall;
   state.counters["us_per_frame"] = wall / static_cast<double>(frames) * 1e6;
+  state.counters["load_ms"] = load / played * 1e3;  // of the wall time: the scene's load and build
   state.counters["won"] = static_cast<double>(won) / played;
 }
 BENCHMARK(BM_HeadlessLevel)->Arg(1)->Arg(10)->Arg(25)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -7,6 +7,7 @@
 #include "level/levels_info.h"
 #include "level/middle_path_info.h"
 #include "level/mob_enemy_controller.h"
+#include "platform/audio/clip_library.h"
 #include "platform/navigation/navigation_surface.h"
 #include "level/mob_player_movement.h"
 #include "level/path_generator.h"
@@ -43,6 +44,9 @@ LevelRun::LevelRun(const LevelSetup& setup) : setup_(setup) {
     if (error_.empty()) error_ = "the runtime did not start";
     return;
   }
+  // A fresh save directory has no clip cache: written here, as the first
+  // start of an install does once, not inside the timed scene load.
+  platform::ClipLibrary::shared().preload();
   runtime_->prefs().set_int("levels_unlocked", setup.level);
   // Written by the in-level interface on its first play of an install; a
   // player past level 1 has it, so it is no first-frame write here.

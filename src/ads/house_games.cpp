@@ -32,29 +32,56 @@ bool read_file(std::string_view name, std::string& out) {
   return true;
 }
 
+// What decides a file's content besides its name: which file it is and when
+// it was last written. A file written again (or the assets folder moved)
+// gives another stamp, and the kept copy is read again.
+std::string asset_file_stamp(std::string_view name) {
+  return safe_name(name) ? platform::file_stamp(assets_dir() + "/" + std::string(name)) : std::string();
+}
+
+// "house/icons.png[K]": the atlas file's name, or empty for another name.
+std::string_view icon_atlas(std::string_view name, int& k) {
+  const size_t open = name.rfind('[');
+  if (open == std::string_view::npos || open == 0 || name.back() != ']') return {};
+  k = 0;
+  for (char c : name.substr(open + 1, name.size() - open - 2)) {
+    if (c < '0' || c > '9' || k > kHouseGames) return {};
+    k = k * 10 + (c - '0');
+  }
+  if (k < 1 || k > kHouseGames) return {};
+  return name.substr(0, open);
+}
+
 [[maybe_unused]] const bool kTextsByName = platform::register_asset_resolver(
-    typeid(TextAsset), [](std::string_view name) -> std::shared_ptr<void> { return load_text_asset(name); });
+    typeid(TextAsset), [](std::string_view name) -> std::shared_ptr<void> { return load_text_asset(name); },
+    {.memory = [](const void* asset) -> platform::AssetMemory {
+       const auto* t = static_cast<const TextAsset*>(asset);
+       return {t, t->text.capacity() + sizeof(TextAsset)};
+     },
+     .stamp = &asset_file_stamp});
 [[maybe_unused]] const bool kPicturesByName = platform::register_asset_resolver(
     typeid(platform::Texture),
-    [](std::string_view name) -> std::shared_ptr<void> { return load_picture_asset(name); });
+    [](std::string_view name) -> std::shared_ptr<void> { return load_picture_asset(name); },
+    {.memory = &platform::texture_memory, .stamp = &asset_file_stamp});
 // An icon cut from an atlas file is named "house/icons.png[K]", so a scene
 // written out with the icons on screen reads back with the same icons.
 [[maybe_unused]] const bool kIconsByName = platform::register_asset_resolver(
-    typeid(platform::Sprite), [](std::string_view name) -> std::shared_ptr<void> {
-      const size_t open = name.rfind('[');
-      if (open == std::string_view::npos || open == 0 || name.back() != ']') return nullptr;
+    typeid(platform::Sprite),
+    [](std::string_view name) -> std::shared_ptr<void> {
       int k = 0;
-      for (char c : name.substr(open + 1, name.size() - open - 2)) {
-        if (c < '0' || c > '9' || k > kHouseGames) return nullptr;
-        k = k * 10 + (c - '0');
-      }
-      if (k < 1 || k > kHouseGames) return nullptr;
-      std::shared_ptr<platform::Texture> atlas = load_picture_asset(name.substr(0, open));
+      const std::string_view file = icon_atlas(name, k);
+      if (file.empty()) return nullptr;
+      // The atlas decoded once for all sixteen icons.
+      std::shared_ptr<platform::Texture> atlas = platform::resolve_asset<platform::Texture>(file);
       if (!atlas) return nullptr;
       HouseIcons icons;
       cut_house_icons(atlas, icons);
       return icons[static_cast<size_t>(k)];
-    });
+    },
+    {.memory = &platform::sprite_memory, .stamp = [](std::string_view name) {
+       int k = 0;
+       return asset_file_stamp(icon_atlas(name, k));
+     }});
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/render/procedural_sprites.h"
+#include "platform/core/assets.h"
 #include "platform/services/simulated_ad_network.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -31,7 +31,7 @@ RectElement* element(GameObject* o, Vec2 anchor_min, Vec2 anchor_max, Vec2 size,
 Image* image(GameObject* o, Color c, const char* sprite = nullptr) {
   auto* im = o->add_component<Image>();
   im->color = c;
-  if (sprite) im->sprite = procedural_sprite(sprite);
+  if (sprite) im->sprite = resolve_asset<Sprite>(sprite);
   return im;
 }
 

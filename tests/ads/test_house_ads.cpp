@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "ads/top_new_games.h"
 #include "house_fixture.h"
 #include "platform/core/assets.h"
+#include "platform/services/image_decode.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
 
@@ -396,3 +402,59 @@ TEST(HouseContent, IconsCutFromAnAtlasFileResolveByTheirNames) {
 }
 
 }  // namespace
+
+// Pictures, texts and atlas icons are kept across scene loads, keyed on the
+// file as well as the name: a file written again is read again.
+TEST(HouseContent, AFileWrittenAgainIsReadAgainAndAnUnchangedOneIsNot) {
+  char dir_name[] = "/tmp/drovenmark-house-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir_name));
+  const std::string dir = dir_name;
+  set_house_assets_dir(dir);
+  // Files written a while ago (a file written this second is not kept yet).
+  int age = 10;
+  auto back_date = [&](const std::string& file) {
+    std::filesystem::last_write_time(dir + "/" + file,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(age));
+  };
+  auto picture = [&](const std::string& file, int w, int h, Color c) {
+    ASSERT_TRUE(write_png(dir + "/" + file, *Texture::solid(file, w, h, c)));
+    back_date(file);
+  };
+  auto text = [&](const std::string& file, const std::string& says) {
+    std::ofstream(dir + "/" + file) << says;
+    back_date(file);
+  };
+  picture("pic.png", 4, 2, Color::white());
+  picture("atlas.png", 512, 512, {1, 0, 0, 1});
+  text("list.txt", "a,b");
+
+  auto pic = resolve_asset<Texture>("pic.png");
+  auto icon = resolve_asset<Sprite>("atlas.png[2]");
+  auto list = resolve_asset<TextAsset>("list.txt");
+  ASSERT_TRUE(pic && icon && list);
+  const size_t resolved = asset_cache_stats().resolved;
+  EXPECT_EQ(resolve_asset<Texture>("pic.png"), pic);
+  EXPECT_EQ(resolve_asset<Sprite>("atlas.png[2]"), icon);
+  EXPECT_EQ(resolve_asset<TextAsset>("list.txt"), list);
+  EXPECT_EQ(asset_cache_stats().resolved, resolved) << "unchanged files are not read again";
+  EXPECT_EQ(resolve_asset<Sprite>("atlas.png[3]")->texture, icon->texture) << "one atlas under all its icons";
+
+  age = 5;  // written again later
+  picture("pic.png", 3, 1, Color::white());      // another size
+  picture("atlas.png", 512, 512, {0, 0, 1, 1});  // the same size: its time tells
+  text("list.txt", "c,d");
+  EXPECT_EQ(resolve_asset<Texture>("pic.png")->width, 3);
+  EXPECT_EQ(resolve_asset<Sprite>("atlas.png[2]")->texture->pixel(200, 10), (Color{0, 0, 1, 1}));
+  EXPECT_EQ(resolve_asset<TextAsset>("list.txt")->text, "c,d");
+  EXPECT_EQ(pic->width, 4) << "a holder keeps the copy it had";
+
+  std::ofstream(dir + "/list.txt") << "e,f";  // the same size, this very second
+  EXPECT_EQ(resolve_asset<TextAsset>("list.txt")->text, "e,f");
+  std::ofstream(dir + "/list.txt") << "g,h";
+  EXPECT_EQ(resolve_asset<TextAsset>("list.txt")->text, "g,h") << "a fresh file is read every time";
+
+  std::filesystem::remove(dir + "/pic.png");
+  EXPECT_FALSE(resolve_asset<Texture>("pic.png")) << "a file that went is gone";
+  set_house_assets_dir(DROVENMARK_SOURCE_DIR "/assets");
+  std::filesystem::remove_all(dir);
+}

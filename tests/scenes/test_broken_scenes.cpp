@@ -2,6 +2,7 @@
 // built, with one message that names the file, the object and the field.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "level/fixture.h"
+#include "ads/house_games.h"
 #include "platform/core/scene_file.h"
+#include "platform/services/image_decode.h"
 #include "scenes/game_scenes.h"
 
 namespace {
@@ -227,6 +230,72 @@ TEST(BrokenScenes, ASceneChangeToABrokenFileKeepsTheRunningScene) {
   g.world.load_scene("bad");
   g.frames(1);
   EXPECT_EQ(g.world.active_scene_name(), "bad");
+}
+
+// Scene files are kept parsed between loads while they and their prefabs
+// are unchanged, and a passed check holds while every asset it named still
+// resolves; an edit of either file, or a picture gone, is seen at the next
+// check. (Written files are dated back: one written this second is not kept.)
+TEST(BrokenScenes, AnEditOfAKeptSceneItsPrefabOrItsPictureIsSeenAtTheNextCheck) {
+  SceneFolder folder;
+  int minutes_ago = 60;
+  auto write_dated = [&](const std::string& name, const std::string& text) {
+    std::string p = folder.write(name, text);
+    fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(minutes_ago--));
+    return p;
+  };
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const std::string good_prefab = R"({ "object": { "name": "Enemy", "components": [ { "type": "SphereCollider" } ] } })";
+  const std::string good_scene =
+      edited("{ \"name\": \"Squad\",", R"({ "prefab": "prefabs/enemy.json" },
+        { "name": "Picture", "components": [ { "type": "RawImage", "texture": "pic.png" } ] },
+        { "name": "Squad",)");
+  set_house_assets_dir(folder.path());  // where "pic.png" is looked for
+  write_dated("prefabs/enemy.json", good_prefab);
+  ASSERT_TRUE(platform::write_png(folder.path() + "/pic.png", *platform::Texture::solid("pic", 2, 2, {1, 1, 1, 1})));
+  fs::last_write_time(folder.path() + "/pic.png", fs::file_time_type::clock::now() - std::chrono::hours(2));
+  const std::string scene = write_dated("kept.json", good_scene);
+  ASSERT_EQ(platform::check_scene_file(scene), "");
+  ASSERT_EQ(platform::check_scene_file(scene), "") << "kept, and still fine";
+
+  struct Edit {
+    const char* what;
+    const char* file;  // under scenes/
+    std::string text;  // empty: the file removed
+    const char* said;  // in the fault; empty: fine again
+  };
+  const std::vector<Edit> edits = {
+      {"the prefab broken", "prefabs/enemy.json",
+       replaced(good_prefab, "\"SphereCollider\"", "\"SphereCollider\", \"radius\": -1"), "field 'radius'"},
+      {"the prefab mended", "prefabs/enemy.json", good_prefab, ""},
+      {"the picture gone", "../pic.png", "", "no asset \"pic.png\""},
+      {"the scene broken", "kept.json", replaced(good_scene, "\"poolSize\": 4", "\"poolSize\": -4"), "poolSize"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    if (e.text.empty())
+      fs::remove(folder.scenes() + "/" + e.file);
+    else
+      write_dated(e.file, e.text);
+    const std::string checked = platform::check_scene_file(scene);
+    if (*e.said)
+      EXPECT_NE(checked.find(e.said), std::string::npos) << checked;
+    else
+      EXPECT_EQ(checked, "");
+  }
+
+  // A build after a failed check checks again, and builds nothing.
+  test::GameFixture g;
+  std::string error;
+  g.world.register_scene("probe", [&](platform::World& w) { error = platform::build_scene_file(w, scene); });
+  ASSERT_TRUE(g.world.load_scene_now("probe"));
+  EXPECT_NE(error.find("poolSize"), std::string::npos) << error;
+  std::vector<platform::GameObject*> roots;
+  g.world.built_roots(roots, false);
+  EXPECT_TRUE(roots.empty());
+  set_house_assets_dir(DROVENMARK_SOURCE_DIR "/assets");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -52,7 +53,7 @@ struct Node {
   bool active = true;
   bool world_space = false;  // the dump's flat form: world position, rotation and lossy scale
   std::optional<Vec3> position, rotation, scale;
-  json rect;  // null: no rectangle given here
+  json rect;  // the rectangle's fields by their element names ("size" as "size_delta"); null: none here
   std::vector<CompSpec> comps;
   std::vector<Node> children;
   std::string path;    // "Canvas/Panel", "template:Enemy/Body"
@@ -256,11 +257,13 @@ class Parser {
       if (file.empty() || file[0] == '/' || file.find("..") != std::string::npos)
         return bad("prefab \"" + file + "\" must be a path below the scene folder");
       json pj;
+      if (files) files->emplace_back(dir + "/" + file, file_stamp(dir + "/" + file));
       std::string err = read_scene_file(dir + "/" + file, pj);
       if (!err.empty()) return bad("prefab: " + err);
       const json& root = pj.is_object() && pj.contains("object") ? pj["object"] : pj;
       Parser sub(SceneSource{src_.name + " (prefab " + file + ")", dir});
       sub.origin_ = file;
+      sub.files = files;
       if (!sub.node(root, n, where, dir, depth + 1)) return fail(sub.error_.substr(sub.error_.find(": ") + 2));
       // Overrides on the included copy.
       if (j.contains("set")) {
@@ -312,7 +315,7 @@ class Parser {
         (k == "position" ? n.position : k == "rotation" ? n.rotation : n.scale) = vec;
       } else if (k == "rect") {
         if (!v.is_object()) return bad("\"rect\" is not an object");
-        n.rect = v;
+        n.rect = rect_fields(v);
       } else if (k == "components") {
         if (!v.is_array()) return bad("\"components\" is not an array");
         for (const json& c : v) {
@@ -347,6 +350,10 @@ class Parser {
   const SceneSource& src_;
   std::string origin_;  // the prefab being read, if any
   std::string error_;
+
+ public:
+  // Where to note each prefab file read with its stamp taken before the read; none: not noted.
+  std::vector<std::pair<std::string, std::string>>* files = nullptr;
 };
 
 // ---------------------------------------------------------------- fields
@@ -404,13 +411,14 @@ void split_ref(const std::string& ref, std::string& path, std::string& type) {
   type = hash == std::string::npos ? "" : ref.substr(hash + 1);
 }
 
+// An asset a scene names, by type and name.
+using AssetName = std::pair<const std::type_info*, std::string>;
+
 class FieldReader : public Fields {
  public:
-  // `assets` keeps what was resolved alive while the scene is checked and
-  // built, so an asset named by many components is made once.
   FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings,
-              std::vector<std::shared_ptr<void>>& assets)
-      : index_(index), build_(build), bindings_(bindings), assets_(assets) {
+              std::vector<AssetName>* named = nullptr)
+      : index_(index), build_(build), bindings_(bindings), named_(named) {
     stack_.push_back({&fields, 0, {}, ""});
   }
 
@@ -551,7 +559,7 @@ class FieldReader : public Fields {
     }
     out = resolve_asset(type, j->get<std::string>());
     if (!out) fault(n, "no asset \"" + j->get<std::string>() + "\"");
-    else assets_.push_back(out);
+    else if (named_) named_->emplace_back(&type, j->get<std::string>());
     return static_cast<bool>(out);
   }
   bool scene_data() const override { return true; }
@@ -623,19 +631,19 @@ class FieldReader : public Fields {
     Ctx& c = stack_.back();
     if (!c.node) return nullptr;
     if (c.node->is_array()) return c.index < c.node->size() ? &(*c.node)[c.index] : nullptr;
-    auto it = c.node->find(std::string(n));
+    auto it = c.node->find(n);
     return it == c.node->end() ? nullptr : &*it;
   }
   const json* next(std::string_view n) {
     Ctx& c = stack_.back();
     if (!c.node) return nullptr;
     if (c.node->is_array()) return c.index < c.node->size() ? &(*c.node)[c.index++] : nullptr;
-    c.used.emplace_back(n);
-    auto it = c.node->find(std::string(n));
+    if (!build_) c.used.emplace_back(n);  // a build follows a passed check: no key is left over
+    auto it = c.node->find(n);
     return it == c.node->end() ? nullptr : &*it;
   }
   void unused(const Ctx& c) {
-    if (!c.node || !c.node->is_object()) return;
+    if (build_ || !c.node || !c.node->is_object()) return;
     for (auto& [k, v] : c.node->items()) {
       bool taken = false;
       for (const std::string& u : c.used) taken |= u == k;
@@ -682,7 +690,7 @@ class FieldReader : public Fields {
   const PathIndex& index_;
   bool build_;
   std::vector<PendingBinding>& bindings_;
-  std::vector<std::shared_ptr<void>>& assets_;
+  std::vector<AssetName>* named_;
   std::vector<Ctx> stack_;
   std::string range_name_;
   FieldRange range_{0, 0};
@@ -713,6 +721,15 @@ class Builder {
     if (!error_.empty()) return error_;
     check_bindings();
     return error_;
+  }
+
+  // The assets check() found, each once.
+  std::vector<AssetName> assets_named() {
+    std::sort(assets_named_.begin(), assets_named_.end(), [](const AssetName& a, const AssetName& b) {
+      return std::less<const void*>{}(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    assets_named_.erase(std::unique(assets_named_.begin(), assets_named_.end()), assets_named_.end());
+    return std::move(assets_named_);
   }
 
   // Only after check() came back empty.
@@ -765,7 +782,7 @@ class Builder {
           return;
         }
         auto scratch = t->make();
-        FieldReader r(c.fields, index_, false, bindings_, assets_);
+        FieldReader r(c.fields, index_, false, bindings_, &assets_named_);
         scratch->reflect(r);
         r.finish();
         if (!r.error().empty()) {
@@ -786,8 +803,7 @@ class Builder {
       return;
     }
     auto scratch = t->make();
-    json fields = rect_fields(n.rect);
-    FieldReader r(fields, index_, false, bindings_, assets_);
+    FieldReader r(n.rect, index_, false, bindings_, &assets_named_);
     scratch->reflect(r);
     r.finish();
     if (!r.error().empty()) error_ = where(n) + ", rect: " + r.error();
@@ -859,18 +875,17 @@ class Builder {
     for (const CompSpec& c : n.comps) {
       Component* comp = o.components()[i++];
       std::vector<PendingBinding> ignored;
-      FieldReader r(c.fields, index_, true, ignored, assets_);
+      FieldReader r(c.fields, index_, true, ignored);
       comp->reflect(r);
       if (!c.enabled) comp->set_enabled(false);
     }
   }
 
-  // The rectangle's fields by their short names ("size" is the size delta,
-  // "offset" the anchored position, set by the element once its anchors are).
+  // The rectangle's fields ("size" already read as the size delta; "offset"
+  // is the anchored position, set by the element once its anchors are).
   void apply_rect(const json& rect, Component& element) {
-    json fields = rect_fields(rect);
     std::vector<PendingBinding> ignored;
-    FieldReader r(fields, index_, true, ignored, assets_);
+    FieldReader r(rect, index_, true, ignored);
     element.reflect(r);
   }
 
@@ -878,7 +893,7 @@ class Builder {
   const Doc& doc_;
   PathIndex index_;
   std::vector<PendingBinding> bindings_;
-  std::vector<std::shared_ptr<void>> assets_;
+  std::vector<AssetName> assets_named_;
   size_t first_binding_ = 0;
   std::string error_;
 };
@@ -1087,18 +1102,150 @@ SceneSource source_of(const std::string& path) {
   auto slash = path.rfind('/');
   return {path, slash == std::string::npos ? "." : path.substr(0, slash)};
 }
+
+// Scene files read and parsed, kept by path while the file and every prefab
+// it includes are as they were (their stamps), so that a switch reads and
+// parses a scene once for its check and its build, and a scene loaded again
+// is neither read nor checked again. A check passed once holds while the
+// files are unchanged and every asset it named still resolves: the rest it
+// looks at (component types, fields, ranges, methods) is fixed for the
+// process. A few at most: the game has three scenes.
+constexpr size_t kKeptScenes = 4;
+
+struct KeptScene {
+  std::vector<std::pair<std::string, std::string>> files;  // path, stamp before it was read
+  std::shared_ptr<const Doc> doc;
+  bool passed = false;            // a whole check of it passed...
+  std::vector<AssetName> assets;  // ...finding these assets
+  bool checked = false;           // its last check passed, and no build has come since
+  uint64_t used = 0;
+};
+
+struct KeptScenes {
+  std::mutex lock;
+  std::unordered_map<std::string, KeptScene> by_path;
+  uint64_t clock = 0;
+};
+
+KeptScenes& kept_scenes() {
+  static KeptScenes k;
+  return k;
+}
+
+bool unchanged(const KeptScene& k) {
+  for (const auto& [path, stamp] : k.files)
+    if (file_stamp(path) != stamp) return false;
+  return true;
+}
+
+// The parsed document of a scene file, kept or read now; null and the fault
+// when it cannot be read or parsed.
+std::shared_ptr<const Doc> scene_doc(const std::string& path, std::string& error) {
+  KeptScenes& kept = kept_scenes();
+  {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (auto it = kept.by_path.find(path); it != kept.by_path.end()) {
+      if (unchanged(it->second)) {
+        it->second.used = ++kept.clock;
+        return it->second.doc;
+      }
+      kept.by_path.erase(it);
+    }
+  }
+  KeptScene k;
+  k.files.emplace_back(path, file_stamp(path));
+  json j;
+  if (error = read_scene_file(path, j); !error.empty()) return nullptr;
+  auto doc = std::make_shared<Doc>();
+  const SceneSource source = source_of(path);
+  Parser p(source);
+  p.files = &k.files;
+  if (!p.parse(j, *doc)) {
+    error = p.error();
+    return nullptr;
+  }
+  k.doc = doc;
+  // A file written this second has no stamp yet: read again next time.
+  for (const auto& f : k.files)
+    if (f.second.empty()) return doc;
+  std::lock_guard<std::mutex> hold(kept.lock);
+  k.used = ++kept.clock;
+  kept.by_path[path] = std::move(k);
+  while (kept.by_path.size() > kKeptScenes)
+    kept.by_path.erase(std::min_element(kept.by_path.begin(), kept.by_path.end(), [](const auto& a, const auto& b) {
+      return a.second.used < b.second.used;
+    }));
+  return doc;
+}
+
+// A passed check is noted on the kept document, for the build after it and
+// the checks of later loads.
+void mark_checked(const std::string& path, const std::shared_ptr<const Doc>& doc, bool ok,
+                  std::vector<AssetName>* assets) {
+  KeptScenes& kept = kept_scenes();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  auto it = kept.by_path.find(path);
+  if (it == kept.by_path.end() || it->second.doc != doc) return;
+  it->second.checked = ok;
+  if (!assets) return;  // confirmed from an earlier check
+  it->second.passed = ok;
+  it->second.assets = ok ? std::move(*assets) : std::vector<AssetName>();
+}
+
+// The assets a passed check found, when the kept document has one.
+bool passed_before(const std::string& path, const std::shared_ptr<const Doc>& doc, std::vector<AssetName>& assets) {
+  KeptScenes& kept = kept_scenes();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  auto it = kept.by_path.find(path);
+  if (it == kept.by_path.end() || it->second.doc != doc || !it->second.passed) return false;
+  assets = it->second.assets;
+  return true;
+}
+
+// True (once) when the kept document's last check passed.
+bool take_checked(const std::string& path, const std::shared_ptr<const Doc>& doc) {
+  KeptScenes& kept = kept_scenes();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  auto it = kept.by_path.find(path);
+  if (it == kept.by_path.end() || it->second.doc != doc || !it->second.checked) return false;
+  it->second.checked = false;
+  return true;
+}
 }  // namespace
 
 std::string check_scene_file(const std::string& path) {
-  json doc;
-  if (std::string e = read_scene_file(path, doc); !e.empty()) return e;
-  return check_scene(doc, source_of(path));
+  std::string error;
+  std::shared_ptr<const Doc> doc = scene_doc(path, error);
+  if (!doc) return error;
+  std::vector<AssetName> assets;
+  if (passed_before(path, doc, assets)) {
+    bool resolve = true;
+    for (const auto& [type, name] : assets) resolve = resolve && resolve_asset(*type, name);
+    if (resolve) {
+      mark_checked(path, doc, true, nullptr);
+      return {};
+    }
+  }
+  const SceneSource source = source_of(path);
+  Builder b(source, *doc);
+  error = b.check();
+  assets = b.assets_named();
+  mark_checked(path, doc, error.empty(), &assets);
+  return error;
 }
 
 std::string build_scene_file(World& w, const std::string& path) {
-  json doc;
-  if (std::string e = read_scene_file(path, doc); !e.empty()) return e;
-  return build_scene(w, doc, source_of(path));
+  std::string error;
+  std::shared_ptr<const Doc> doc = scene_doc(path, error);
+  if (!doc) return error;
+  const SceneSource source = source_of(path);
+  Builder b(source, *doc);
+  // The check just before this build (a scene switch checks first) holds
+  // for the same unchanged files; anything else is checked here.
+  if (!take_checked(path, doc))
+    if (error = b.check(); !error.empty()) return error;
+  b.build(w);
+  return {};
 }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "platform/core/assets.h"
 
@@ -62,26 +61,20 @@ std::shared_ptr<Sprite> draw_sprite(std::string_view name) {
 }  // namespace
 
 std::shared_ptr<Sprite> procedural_sprite(std::string_view name) {
-  // One sprite per name while any image holds it: a panel of fifty round
-  // buttons shares one texture instead of drawing fifty.
-  static std::unordered_map<std::string, std::weak_ptr<Sprite>> drawn;
-  std::string key(name);
-  if (auto it = drawn.find(key); it != drawn.end())
-    if (auto alive = it->second.lock()) return alive;
   std::shared_ptr<Sprite> s = draw_sprite(name);
   if (!s) return nullptr;
   // Named as asked, so a scene written out names the same size again.
-  s->name = key;
-  if (s->texture) s->texture->name = key;
-  if (drawn.size() > 64)
-    std::erase_if(drawn, [](const auto& e) { return e.second.expired(); });
-  drawn[key] = s;
+  s->name = std::string(name);
+  if (s->texture) s->texture->name = s->name;
   return s;
 }
 
 namespace {
+// Kept by name like every resolved asset: a panel of fifty round buttons
+// shares one texture, and the next scene that names it draws nothing.
 [[maybe_unused]] const bool kSpritesByName = register_asset_resolver(
-    typeid(Sprite), [](std::string_view name) -> std::shared_ptr<void> { return procedural_sprite(name); });
+    typeid(Sprite), [](std::string_view name) -> std::shared_ptr<void> { return procedural_sprite(name); },
+    {.memory = &sprite_memory, .stamp = {}});
 }  // namespace
 
 }  // namespace platform

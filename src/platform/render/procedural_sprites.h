@@ -25,7 +25,8 @@ enum class RoundedKind { Plain, Button, Panel };
 std::shared_ptr<Sprite> rounded_sprite(RoundedKind kind, int radius);
 // Nothing for a name that is not an icon.
 std::shared_ptr<Sprite> icon_sprite(std::string_view name, int size);
-// The sprite a name above stands for; nothing for another name.
+// The sprite a name above stands for, drawn anew; nothing for another name.
+// Scenes and code that want the shared copy ask resolve_asset<Sprite>(name).
 std::shared_ptr<Sprite> procedural_sprite(std::string_view name);
 
 }  // namespace platform

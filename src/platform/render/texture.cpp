@@ -45,4 +45,14 @@ std::shared_ptr<Sprite> Sprite::whole(std::string name, std::shared_ptr<Texture>
   return cut(std::move(name), std::move(tex), 0, 0, w, h);
 }
 
+AssetMemory texture_memory(const void* texture) {
+  const auto* t = static_cast<const Texture*>(texture);
+  return {t, t->rgba.capacity() + sizeof(Texture)};
+}
+
+AssetMemory sprite_memory(const void* sprite) {
+  const auto* s = static_cast<const Sprite*>(sprite);
+  return s->texture ? texture_memory(s->texture.get()) : AssetMemory{};
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/assets.h"
 #include "platform/core/math.h"
 
 namespace platform {
@@ -37,5 +38,10 @@ struct Sprite {
                                      float h, Vec2 pivot = {0.5f, 0.5f});
   static std::shared_ptr<Sprite> whole(std::string name, std::shared_ptr<Texture> tex);
 };
+
+// The pixels a kept Texture or Sprite holds, for the bound of kept assets
+// (AssetKeeping::memory); sprites cut from one texture share its block.
+AssetMemory texture_memory(const void* texture);
+AssetMemory sprite_memory(const void* sprite);
 
 }  // namespace platform
