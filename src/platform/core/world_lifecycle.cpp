@@ -69,11 +69,13 @@ void World::wake_tree(GameObject* root) {
 }
 
 void World::set_object_active(GameObject* o, bool on) {
+  if (o->layout_watched_ && o->active_self_ != on) LayoutChanges::bump();
   o->active_self_ = on;
   if (!o->in_scene_ || o->dead_) return;  // templates and objects still being built only keep the flag
   bool parent_active = !o->parent_ || o->parent_->active_in_hierarchy_;
   ScratchGuard g;
   refresh_hierarchy(o, parent_active, g.a, g.b);
+  if (o->layout_watched_ && (!g.a.empty() || !g.b.empty())) LayoutChanges::bump();
   // Children first on the way down, so a parent's on_disable sees its children already off.
   for (size_t i = g.b.size(); i-- > 0;) {
     GameObject* x = g.b[i];
@@ -95,6 +97,7 @@ void World::set_component_enabled(Component* c, bool on) {
   if (c->enabled_ == on) return;
   c->enabled_ = on;
   GameObject* o = c->owner_;
+  if (o->layout_watched_) LayoutChanges::bump();
   if (!o->in_scene_ || !o->active_in_hierarchy_ || c->destroyed_) return;
   if (on)
     wake_component(c);
@@ -181,6 +184,7 @@ void World::destroy_now(GameObject* root) {
     }
     o->dead_ = true;
   }
+  if (root->layout_watched_ || (root->parent_ && root->parent_->layout_watched_)) LayoutChanges::bump();
   if (root->parent_) std::erase(root->parent_->children_, root);
   root->parent_ = nullptr;
   root->transform_.mark_changed();

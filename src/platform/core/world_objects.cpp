@@ -27,7 +27,10 @@ GameObject* World::new_object(std::string name, GameObject* parent, bool as_temp
   o->template_ = as_template || (parent && parent->template_);
   o->scene_ = parent ? parent->scene_ : scene_serial_;
   o->parent_ = parent;
-  if (parent) parent->children_.push_back(o);
+  if (parent) {
+    parent->children_.push_back(o);
+    if (parent->layout_watched_) LayoutChanges::bump();
+  }
   objects_in_order_.push_back(o);
   return o;
 }
@@ -134,21 +137,25 @@ void World::destroy(GameObject* obj) {
   if (!obj || obj->destroy_pending_ || obj->dead_) return;
   pending_destroy_objects_.push_back(obj);
   // The children go with it: lookups skip the whole tree from now on.
+  bool watched = obj->parent_ && obj->parent_->layout_watched_;
   std::vector<GameObject*>& stack = g_scratch.acquire();
   stack.push_back(obj);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->destroy_pending_ = true;
+    watched |= o->layout_watched_;
     for (GameObject* c : o->children_) stack.push_back(c);
   }
   g_scratch.release();
+  if (watched) LayoutChanges::bump();
 }
 
 void World::destroy(Component* c) {
   if (!c || c->destroyed_) return;
   c->destroyed_ = true;
   pending_destroy_components_.push_back(c);
+  if (c->owner_->layout_watched_) LayoutChanges::bump();
 }
 
 void World::on_component_attached(Component* c) {
@@ -167,6 +174,7 @@ void World::on_component_attached(Component* c) {
   components_in_order_.push_back(c);
   ++component_serial_;
   GameObject* o = c->owner_;
+  if (o->layout_watched_) LayoutChanges::bump();
   if (!building_ && o->in_scene_ && o->active_in_hierarchy_) wake_component(c);
 }
 

@@ -101,7 +101,9 @@ class PointerEvents : public System {
   const Finds& finds_of(const GameObject& o, size_t at);
   // Marks the objects from `o` down into marks_ from marks_at_; true when
   // any differs from what was there.
-  bool mark_below(const GameObject& o, uint32_t depth, bool in_group);
+  bool mark_below(GameObject& o, uint32_t depth, bool in_group);
+  // The canvases and their areas are those of the last marks.
+  bool same_canvases();
   bool put_mark(const LayoutMark& m);
   bool put_group_mark(const LayoutGroup::Settings& s);
   void dispatch(World& world, const Touch& touch);
@@ -115,6 +117,7 @@ class PointerEvents : public System {
   size_t group_marks_at_ = 0;
   std::vector<CanvasMark> canvas_marks_;
   size_t marks_at_ = 0;
+  uint64_t looked_at_ = 0;  // LayoutChanges::count() when the marks were taken
   uint64_t canvas_layouts_ = 0;
 };
 

@@ -50,15 +50,15 @@ Vec2 RectElement::size() const {
 
 void RectElement::set_size(Vec2 s) {
   Rect pa;
-  Vec2 span = parent_area(pa) ? Vec2{(anchor_max.x - anchor_min.x) * pa.width, (anchor_max.y - anchor_min.y) * pa.height}
-                              : Vec2{};
+  const Vec2 lo = anchor_min, hi = anchor_max;
+  Vec2 span = parent_area(pa) ? Vec2{(hi.x - lo.x) * pa.width, (hi.y - lo.y) * pa.height} : Vec2{};
   size_delta = s - span;
 }
 
 Rect RectElement::rect_in(const Rect* pa) const {
   if (attached())
     if (Canvas* c = around().own_canvas; c && c->is_root()) return c->rect();
-  return layout_local_rect(pa ? layout_size(pa->size(), anchor_min, anchor_max, size_delta) : size_delta, pivot);
+  return layout_local_rect(pa ? layout_size(pa->size(), anchor_min, anchor_max, size_delta) : size_delta.get(), pivot);
 }
 
 Rect RectElement::rect() const {
