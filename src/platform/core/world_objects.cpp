@@ -223,7 +223,11 @@ void World::compact_lists() {
   structural_change_ = false;
   auto dead_c = [](const Component* c) { return c->destroyed_; };
   for (auto& l : phase_lists_) std::erase_if(l, dead_c);
-  std::erase_if(pending_starts_, dead_c);
+  std::erase_if(ready_, [](const StartCandidate& s) { return s.c->destroyed_; });
+  // A scene switched from inside a start: the run keeps its places.
+  for (auto* list : {&starting_, &woken_in_starts_})
+    for (StartCandidate& s : *list)
+      if (s.c && s.c->destroyed_) s.c = nullptr;
   std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
   std::erase_if(invokes_, [](const Invoke& iv) { return iv.cancelled || iv.owner->destroyed_; });
   // Free the slots; generations rise so old handles read as empty.
