@@ -227,6 +227,7 @@ void PointerEvents::layout(World& world) {
   const uint64_t changes = LayoutChanges::count();
   if (changes == looked_at_ && same_canvases()) return;
   looked_at_ = changes;
+  ++marked_looks_;
   marks_at_ = 0;
   group_marks_at_ = 0;
   for (size_t i = 0; i < canvases_.size(); ++i) {

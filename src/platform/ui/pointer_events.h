@@ -58,6 +58,8 @@ class PointerEvents : public System {
   void layout_all(World& world);
   // Canvases laid out by the calls so far (for benchmarks and tests).
   uint64_t canvas_layouts() const { return canvas_layouts_; }
+  // Looks that took the marks of every object, because something changed.
+  uint64_t marked_looks() const { return marked_looks_; }
 
   void after_update(World& world) override;
   void end_frame(World& world) override { layout(world); }
@@ -119,6 +121,7 @@ class PointerEvents : public System {
   size_t marks_at_ = 0;
   uint64_t looked_at_ = 0;  // LayoutChanges::count() when the marks were taken
   uint64_t canvas_layouts_ = 0;
+  uint64_t marked_looks_ = 0;
 };
 
 }  // namespace platform
