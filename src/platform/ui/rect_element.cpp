@@ -111,12 +111,33 @@ void RectElement::place_in(const Rect* pa) const {
 
 void RectElement::sync() const {
   if (!attached()) return;
-  if (RectElement* p = parent_element()) {
-    p->sync();
-  } else if (Canvas* c = canvas()) {
-    c->refresh();
+  // Top down, each element placed in the rectangle of the one above it,
+  // found once: asking every element for its parent's rectangle walked the
+  // chain again at each step.
+  constexpr int kChain = 32;
+  const RectElement* chain[kChain];
+  int n = 0;
+  for (const RectElement* e = this; e; e = e->parent_element()) {
+    if (n == kChain) {
+      // Deeper than any interface here: one step at a time.
+      parent_element()->sync();
+      apply_layout();
+      return;
+    }
+    chain[n++] = e;
   }
-  apply_layout();
+  const RectElement* top = chain[n - 1];
+  if (Canvas* c = top->canvas()) c->refresh();
+  Rect area;
+  bool has_area = top->parent_area(area);
+  for (int i = n - 1; i >= 0; --i) {
+    const RectElement* e = chain[i];
+    const Rect* pa = has_area ? &area : nullptr;
+    Canvas* own = e->around().own_canvas;
+    e->place_in(own && own->is_root() ? nullptr : pa);
+    area = e->rect_in(pa);
+    has_area = true;
+  }
 }
 
 Vec2 RectElement::anchored_position() const {
