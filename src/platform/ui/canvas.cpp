@@ -29,8 +29,8 @@ bool Canvas::is_root() const {
   return true;
 }
 
-void Canvas::refresh() {
-  if (!attached() || !is_root()) return;
+Rect Canvas::refresh() {
+  if (!attached() || !is_root()) return rect();
   Transform& t = transform();
   float s = pixel_scale();
   float world_scale = s;
@@ -47,6 +47,8 @@ void Canvas::refresh() {
   Vec3 ps = t.parent() ? t.parent()->lossy_scale() : Vec3::one();
   auto div = [](float a, float b) { return b != 0 ? a / b : a; };
   t.set_local_scale({div(world_scale, ps.x), div(world_scale, ps.y), div(world_scale, ps.z)});
+  const Vec2 size = Screen::size() / s;
+  return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }
 
 void Canvas::awake() {

@@ -40,8 +40,9 @@ class Canvas : public Component {
   // No canvas above it. Only root canvases place themselves and sort;
   // canvases inside another are part of it.
   bool is_root() const;
-  // Places the canvas object for the current screen and camera.
-  void refresh();
+  // Places the canvas object for the current screen and camera; hands back
+  // rect(), worked out on the way.
+  Rect refresh();
 
   void awake() override;
   void reflect(Fields& f) override;

@@ -207,20 +207,20 @@ bool PointerEvents::mark_below(GameObject& o, uint32_t depth, bool in_group) {
   return changed;
 }
 
-bool PointerEvents::same_canvases() {
+bool PointerEvents::same_canvases() const {
   if (canvases_.size() != canvas_marks_.size()) return false;
   for (size_t i = 0; i < canvases_.size(); ++i) {
-    const Canvas* c = canvases_[i];
     const CanvasMark& cm = canvas_marks_[i];
-    const Rect r = c->rect();
-    if (cm.canvas != c->handle() || std::memcmp(&cm.rect, &r, sizeof r) != 0) return false;
+    if (cm.canvas != canvases_[i]->handle() || std::memcmp(&cm.rect, &canvas_rects_[i], sizeof(Rect)) != 0)
+      return false;
   }
   return true;
 }
 
 void PointerEvents::layout(World& world) {
   collect_canvases(world, canvases_);
-  for (Canvas* c : canvases_) c->refresh();
+  canvas_rects_.resize(canvases_.size());
+  for (size_t i = 0; i < canvases_.size(); ++i) canvas_rects_[i] = canvases_[i]->refresh();
   // Nothing a mark holds changed since the last look (every object the
   // marks were taken of is watched), and the canvases are the same: the
   // marks would all compare equal, so there is nothing to lay out.
@@ -232,7 +232,7 @@ void PointerEvents::layout(World& world) {
   group_marks_at_ = 0;
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i];
-    CanvasMark cm{c->handle(), c->rect(), marks_at_, 0, group_marks_at_};
+    CanvasMark cm{c->handle(), canvas_rects_[i], marks_at_, 0, group_marks_at_};
     bool changed = mark_below(c->game_object(), 0, false);
     cm.count = marks_at_ - cm.begin;
     if (i == canvas_marks_.size()) {

@@ -38,6 +38,7 @@ class PointerEvents : public System {
 
   PointerEvents() {
     canvases_.reserve(16);
+    canvas_rects_.reserve(16);
     canvas_marks_.reserve(16);
     marks_.reserve(256);
     finds_.reserve(256);
@@ -105,7 +106,7 @@ class PointerEvents : public System {
   // any differs from what was there.
   bool mark_below(GameObject& o, uint32_t depth, bool in_group);
   // The canvases and their areas are those of the last marks.
-  bool same_canvases();
+  bool same_canvases() const;
   bool put_mark(const LayoutMark& m);
   bool put_group_mark(const LayoutGroup::Settings& s);
   void dispatch(World& world, const Touch& touch);
@@ -113,6 +114,7 @@ class PointerEvents : public System {
 
   std::array<Press, kMaxPointers> presses_{};
   std::vector<Canvas*> canvases_;
+  std::vector<Rect> canvas_rects_;  // by canvas, as this look's refresh found them
   std::vector<LayoutMark> marks_;
   std::vector<Finds> finds_;  // by mark slot
   std::vector<LayoutGroup::Settings> group_marks_;
