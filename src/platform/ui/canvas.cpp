@@ -6,7 +6,14 @@
 namespace platform {
 
 float Canvas::pixel_scale() const {
-  return canvas_scale(scale_mode, scale_factor, reference_resolution, match_width_or_height, Screen::size());
+  const Vec2 screen = Screen::size();
+  ScaleMemo& m = memo_;
+  if (m.mode != scale_mode || m.scale_factor != scale_factor || m.match != match_width_or_height ||
+      m.reference != reference_resolution || m.screen != screen) {
+    m = {scale_mode, scale_factor, match_width_or_height, reference_resolution, screen,
+         canvas_scale(scale_mode, scale_factor, reference_resolution, match_width_or_height, screen)};
+  }
+  return m.scale;
 }
 
 Vec2 Canvas::size() const { return Screen::size() / pixel_scale(); }

@@ -46,6 +46,17 @@ class Canvas : public Component {
 
   void awake() override;
   void reflect(Fields& f) override;
+
+ private:
+  // The last pixel scale and what it was worked out from: asked for by
+  // every element's sync and every look, and rarely different.
+  struct ScaleMemo {
+    CanvasScaleMode mode;
+    float scale_factor, match;
+    Vec2 reference, screen;
+    float scale;
+  };
+  mutable ScaleMemo memo_{CanvasScaleMode::ConstantPixelSize, -1, -1, {}, {-1, -1}, 1};
 };
 
 }  // namespace platform
