@@ -232,6 +232,9 @@ void PointerEvents::layout(World& world) {
   group_marks_at_ = 0;
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i];
+    // Above the canvas too, so that an element can tell that everything its
+    // place depends on is watched.
+    for (GameObject* p = c->game_object().parent(); p; p = p->parent()) p->watch_layout();
     CanvasMark cm{c->handle(), canvas_rects_[i], marks_at_, 0, group_marks_at_};
     bool changed = mark_below(c->game_object(), 0, false);
     cm.count = marks_at_ - cm.begin;

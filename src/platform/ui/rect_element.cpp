@@ -69,11 +69,19 @@ Rect RectElement::rect() const {
   return rect_in(has ? &pa : nullptr);
 }
 
+bool RectElement::chain_watched() const {
+  for (const GameObject* o = &game_object(); o; o = o->parent())
+    if (!o->layout_watched()) return false;
+  return true;
+}
+
 void RectElement::apply_layout() const {
   if (!attached()) return;
+  if (placed_at_ == LayoutChanges::count() && chain_watched()) return;
   Canvas* own = around().own_canvas;
   Rect pa;
   place_in(!(own && own->is_root()) && parent_area(pa) ? &pa : nullptr);
+  placed_at_ = chain_watched() ? LayoutChanges::count() : 0;
 }
 
 Rect RectElement::layout_in(const Rect* parent_area) const {
@@ -128,6 +136,7 @@ void RectElement::sync() const {
   }
   const RectElement* top = chain[n - 1];
   if (Canvas* c = top->canvas()) c->refresh();
+  if (synced_at_ == LayoutChanges::count() && chain_watched()) return;
   Rect area;
   bool has_area = top->parent_area(area);
   for (int i = n - 1; i >= 0; --i) {
@@ -138,6 +147,7 @@ void RectElement::sync() const {
     area = e->rect_in(pa);
     has_area = true;
   }
+  synced_at_ = chain_watched() ? LayoutChanges::count() : 0;
 }
 
 Vec2 RectElement::anchored_position() const {

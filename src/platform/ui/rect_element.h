@@ -80,6 +80,12 @@ class RectElement : public Component {
   mutable Vec2 applied_reference_;
   mutable Handle applied_parent_;
   mutable bool placed_ = false;
+  // LayoutChanges::count() after this element's last placement, and after
+  // the last sync of its chain. While the count holds and every object from
+  // here to the root is watched (so any change of what a placement reads
+  // would have moved the count), placing again would change nothing.
+  mutable uint64_t placed_at_ = 0, synced_at_ = 0;
+  bool chain_watched() const;
 };
 
 }  // namespace platform
