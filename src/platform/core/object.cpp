@@ -21,6 +21,8 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (parent == parent_ || parent == this) return;
   for (GameObject* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
+  if (layout_watched_ || (parent_ && parent_->layout_watched_) || (parent && parent->layout_watched_))
+    LayoutChanges::bump();
   Vec3 wp = transform_.position();
   Quat wr = transform_.rotation();
   Vec3 ws = transform_.lossy_scale();
@@ -95,7 +97,9 @@ Vec3 Transform::lossy_scale() const {
 
 void Transform::set_position(Vec3 p) {
   Transform* par = parent();
-  local_position_ = par ? par->inverse_transform_point(p) : p;
+  const Vec3 local = par ? par->inverse_transform_point(p) : p;
+  if (position_watched_) note_position(local);
+  local_position_ = local;
   mark_changed();
 }
 

@@ -98,6 +98,13 @@ class GameObject {
   bool destroyed() const { return destroy_pending_ || dead_; }
   int scene_id() const { return scene_; }
 
+  // The interface layout reads this object: from now on a change of its
+  // parent, children, activity or components (added, enabled, destroyed)
+  // bumps LayoutChanges (watched.h). Kept once set; a stale mark only costs
+  // a look.
+  void watch_layout() { layout_watched_ = true; }
+  bool layout_watched() const { return layout_watched_; }
+
  private:
   friend class World;
   friend class Transform;
@@ -114,6 +121,7 @@ class GameObject {
   bool in_scene_ = false;       // woken into the scene (not a template, not still being built)
   bool destroy_pending_ = false;
   bool dead_ = false;
+  bool layout_watched_ = false;
   int scene_ = 0;               // 0: kept alive across scene loads
   uint64_t order_ = 0;
   Transform transform_{this};

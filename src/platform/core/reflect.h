@@ -12,6 +12,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/watched.h"
 
 namespace platform {
 
@@ -83,6 +84,12 @@ class Fields {
     } else {
       field(name, v);
     }
+  }
+  // Written in place by readers: counted as a change whether or not it was.
+  template <class T>
+  void visit(std::string_view name, Watched<T>& w) {
+    visit(name, w.unwatched());
+    LayoutChanges::bump();
   }
   template <class T>
   void visit(std::string_view name, Ref<T>& r) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/core/math.h"
+#include "platform/core/watched.h"
 
 namespace platform {
 
@@ -17,6 +18,7 @@ class Transform {
 
   Vec3 local_position() const { return local_position_; }
   void set_local_position(Vec3 p) {
+    if (position_watched_) note_position(p);
     local_position_ = p;
     mark_changed();
   }
@@ -69,6 +71,11 @@ class Transform {
   void mark_changed() { changes_ = ++g_last_change_; }
   uint64_t chain_changes() const;
 
+  // The interface layout reads this local position (a layout group's
+  // child): moving it bumps LayoutChanges. Kept once set; a stale mark only
+  // costs a look.
+  void watch_position() { position_watched_ = true; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -77,6 +84,10 @@ class Transform {
   Quat local_rotation_{};
   Vec3 local_scale_{1, 1, 1};
   uint64_t changes_ = 0;
+  bool position_watched_ = false;
+  void note_position(Vec3 p) const {
+    if (std::memcmp(&p, &local_position_, sizeof p) != 0) LayoutChanges::bump();
+  }
   // Transforms change on the main thread only.
   static inline uint64_t g_last_change_ = 0;
 };

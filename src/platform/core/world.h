@@ -305,13 +305,24 @@ class World {
   std::vector<GameObject*> objects_in_order_;
   std::vector<Component*> components_in_order_;
   std::vector<Component*> phase_lists_[3];
-  std::vector<Component*> pending_starts_;  // woken, not yet started
-  // Pooled and switched-off components wait for their start for a long time:
-  // the list is sorted only when a late wake put it out of order, and looked
-  // through only after some component was enabled since the last look.
-  bool pending_sorted_ = true;
-  uint64_t enable_count_ = 0;
-  uint64_t starts_looked_at_ = 0;
+  // Pooled and switched-off components wait for their start for a long
+  // time, and only an enable can make one ready: so the starts look only at
+  // the woken, unstarted components enabled since the last look, not at
+  // every one that waits. Each carries the key that orders the starts: its
+  // creation order, or for one woken while the starts run, a place after
+  // all of those in the order it woke (see run_starts).
+  struct StartCandidate {
+    Component* c;  // null once destroyed while the starts run
+    uint64_t key;
+  };
+  static constexpr uint64_t kLateStart = uint64_t{1} << 63;
+  void note_enabled(Component* c);
+  std::vector<StartCandidate> ready_;     // for the next run_starts
+  std::vector<StartCandidate> starting_;  // the run in progress, by key
+  std::vector<StartCandidate> woken_in_starts_;
+  size_t starting_at_ = 0;
+  bool in_starts_ = false;
+  uint64_t late_wakes_ = 0;
   std::vector<GameObject*> pending_destroy_objects_;
   std::vector<Component*> pending_destroy_components_;
   std::vector<RoutineSlot> routines_;

@@ -18,15 +18,36 @@ void World::wake_component(Component* c) {
     if (ph & kPhaseUpdate) phase_lists_[0].push_back(c);
     if (ph & kPhaseLateUpdate) phase_lists_[1].push_back(c);
     if (ph & kPhaseFixedUpdate) phase_lists_[2].push_back(c);
-    if (!pending_starts_.empty() && pending_starts_.back()->order_ > c->order_) pending_sorted_ = false;
-    pending_starts_.push_back(c);
+    if (in_starts_) woken_in_starts_.push_back({c, kLateStart | ++late_wakes_});
     c->awake();
   }
   if (c->enabled_ && !c->enabled_called_ && !c->destroyed_ && o->active_in_hierarchy_ && !o->dead_) {
     c->enabled_called_ = true;
-    ++enable_count_;
+    if (!c->started_) note_enabled(c);
     c->on_enable();
   }
+}
+
+void World::note_enabled(Component* c) {
+  if (!in_starts_) {
+    ready_.push_back({c, c->order_});
+    return;
+  }
+  // While the starts run: one whose place comes after the current one's
+  // starts in this run, in its place; the others wait for the next frame.
+  uint64_t key = c->order_;
+  for (size_t i = woken_in_starts_.size(); i-- > 0;)
+    if (woken_in_starts_[i].c == c) {
+      key = woken_in_starts_[i].key;
+      break;
+    }
+  if (key <= starting_[starting_at_].key) {
+    ready_.push_back({c, c->order_});
+    return;
+  }
+  auto at = std::upper_bound(starting_.begin() + static_cast<std::ptrdiff_t>(starting_at_) + 1, starting_.end(), key,
+                             [](uint64_t k, const StartCandidate& s) { return k < s.key; });
+  starting_.insert(at, {c, key});
 }
 
 void World::disable_component(Component* c) {
@@ -69,11 +90,13 @@ void World::wake_tree(GameObject* root) {
 }
 
 void World::set_object_active(GameObject* o, bool on) {
+  if (o->layout_watched_ && o->active_self_ != on) LayoutChanges::bump();
   o->active_self_ = on;
   if (!o->in_scene_ || o->dead_) return;  // templates and objects still being built only keep the flag
   bool parent_active = !o->parent_ || o->parent_->active_in_hierarchy_;
   ScratchGuard g;
   refresh_hierarchy(o, parent_active, g.a, g.b);
+  if (o->layout_watched_ && (!g.a.empty() || !g.b.empty())) LayoutChanges::bump();
   // Children first on the way down, so a parent's on_disable sees its children already off.
   for (size_t i = g.b.size(); i-- > 0;) {
     GameObject* x = g.b[i];
@@ -95,6 +118,7 @@ void World::set_component_enabled(Component* c, bool on) {
   if (c->enabled_ == on) return;
   c->enabled_ = on;
   GameObject* o = c->owner_;
+  if (o->layout_watched_) LayoutChanges::bump();
   if (!o->in_scene_ || !o->active_in_hierarchy_ || c->destroyed_) return;
   if (on)
     wake_component(c);
@@ -112,20 +136,27 @@ bool World::live_in_scene(const Component* c) const {
 }
 
 void World::run_starts() {
-  // A component can only become ready to start by being enabled.
-  if (pending_starts_.empty() || starts_looked_at_ == enable_count_) return;
-  starts_looked_at_ = enable_count_;
-  if (!pending_sorted_)
-    std::sort(pending_starts_.begin(), pending_starts_.end(),
-              [](const Component* a, const Component* b) { return a->order_ < b->order_; });
-  pending_sorted_ = true;
-  for (size_t i = 0; i < pending_starts_.size(); ++i) {
-    Component* c = pending_starts_[i];
-    if (c->destroyed_ || c->started_ || !c->is_active_and_enabled()) continue;
+  // Starts go in creation order; one woken by a start goes after all of
+  // those, in the order of waking; one enabled by a start starts in this
+  // run when its place is still ahead, else next frame.
+  if (ready_.empty()) return;
+  starting_.swap(ready_);
+  ready_.clear();
+  auto by_key = [](const StartCandidate& a, const StartCandidate& b) { return a.key < b.key; };
+  std::sort(starting_.begin(), starting_.end(), by_key);
+  starting_.erase(std::unique(starting_.begin(), starting_.end(),
+                              [](const StartCandidate& a, const StartCandidate& b) { return a.c == b.c; }),
+                  starting_.end());
+  in_starts_ = true;
+  for (starting_at_ = 0; starting_at_ < starting_.size(); ++starting_at_) {
+    Component* c = starting_[starting_at_].c;
+    if (!c || c->destroyed_ || c->started_ || !c->is_active_and_enabled()) continue;
     c->started_ = true;
     c->start();
   }
-  std::erase_if(pending_starts_, [](const Component* c) { return c->destroyed_ || c->started_; });
+  in_starts_ = false;
+  starting_.clear();
+  woken_in_starts_.clear();
 }
 
 void World::run_phase(uint32_t phase) {
@@ -133,7 +164,12 @@ void World::run_phase(uint32_t phase) {
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (!c->started_ || !c->is_active_and_enabled()) continue;
+    // is_active_and_enabled, read in place: most of a level's listed
+    // components sit switched off in pools, so this test is most of the walk.
+    const GameObject* o = c->owner_;
+    if (!o->active_in_hierarchy_ || !c->started_ || !c->enabled_ || c->destroyed_ || o->destroy_pending_ ||
+        o->dead_ || o->template_)
+      continue;
     switch (phase) {
       case kPhaseUpdate: c->update(); break;
       case kPhaseLateUpdate: c->late_update(); break;
@@ -181,6 +217,7 @@ void World::destroy_now(GameObject* root) {
     }
     o->dead_ = true;
   }
+  if (root->layout_watched_ || (root->parent_ && root->parent_->layout_watched_)) LayoutChanges::bump();
   if (root->parent_) std::erase(root->parent_->children_, root);
   root->parent_ = nullptr;
   root->transform_.mark_changed();

@@ -27,7 +27,10 @@ GameObject* World::new_object(std::string name, GameObject* parent, bool as_temp
   o->template_ = as_template || (parent && parent->template_);
   o->scene_ = parent ? parent->scene_ : scene_serial_;
   o->parent_ = parent;
-  if (parent) parent->children_.push_back(o);
+  if (parent) {
+    parent->children_.push_back(o);
+    if (parent->layout_watched_) LayoutChanges::bump();
+  }
   objects_in_order_.push_back(o);
   return o;
 }
@@ -134,21 +137,25 @@ void World::destroy(GameObject* obj) {
   if (!obj || obj->destroy_pending_ || obj->dead_) return;
   pending_destroy_objects_.push_back(obj);
   // The children go with it: lookups skip the whole tree from now on.
+  bool watched = obj->parent_ && obj->parent_->layout_watched_;
   std::vector<GameObject*>& stack = g_scratch.acquire();
   stack.push_back(obj);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->destroy_pending_ = true;
+    watched |= o->layout_watched_;
     for (GameObject* c : o->children_) stack.push_back(c);
   }
   g_scratch.release();
+  if (watched) LayoutChanges::bump();
 }
 
 void World::destroy(Component* c) {
   if (!c || c->destroyed_) return;
   c->destroyed_ = true;
   pending_destroy_components_.push_back(c);
+  if (c->owner_->layout_watched_) LayoutChanges::bump();
 }
 
 void World::on_component_attached(Component* c) {
@@ -167,6 +174,7 @@ void World::on_component_attached(Component* c) {
   components_in_order_.push_back(c);
   ++component_serial_;
   GameObject* o = c->owner_;
+  if (o->layout_watched_) LayoutChanges::bump();
   if (!building_ && o->in_scene_ && o->active_in_hierarchy_) wake_component(c);
 }
 
@@ -215,7 +223,11 @@ void World::compact_lists() {
   structural_change_ = false;
   auto dead_c = [](const Component* c) { return c->destroyed_; };
   for (auto& l : phase_lists_) std::erase_if(l, dead_c);
-  std::erase_if(pending_starts_, dead_c);
+  std::erase_if(ready_, [](const StartCandidate& s) { return s.c->destroyed_; });
+  // A scene switched from inside a start: the run keeps its places.
+  for (auto* list : {&starting_, &woken_in_starts_})
+    for (StartCandidate& s : *list)
+      if (s.c && s.c->destroyed_) s.c = nullptr;
   std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
   std::erase_if(invokes_, [](const Invoke& iv) { return iv.cancelled || iv.owner->destroyed_; });
   // Free the slots; generations rise so old handles read as empty.

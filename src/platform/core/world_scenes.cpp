@@ -62,6 +62,7 @@ bool World::switch_scene(const std::string& name) {
 
   ++scene_serial_;
   active_scene_ = name;
+  LayoutChanges::bump();  // a new interface, whatever was watched before
   ++building_;
   builder(*this);
   --building_;

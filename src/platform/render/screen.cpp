@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/watched.h"
 
 namespace platform {
 
@@ -21,13 +22,12 @@ void Screen::set_size(int width, int height) {
                 std::to_string(g_width) + "x" + std::to_string(g_height));
     return;
   }
+  // Every canvas's area follows the screen.
+  if (width != g_width || height != g_height) LayoutChanges::bump();
   g_width = width;
   g_height = height;
 }
 
-void Screen::reset() {
-  g_width = kDefaultWidth;
-  g_height = kDefaultHeight;
-}
+void Screen::reset() { set_size(kDefaultWidth, kDefaultHeight); }
 
 }  // namespace platform

@@ -6,7 +6,14 @@
 namespace platform {
 
 float Canvas::pixel_scale() const {
-  return canvas_scale(scale_mode, scale_factor, reference_resolution, match_width_or_height, Screen::size());
+  const Vec2 screen = Screen::size();
+  ScaleMemo& m = memo_;
+  if (m.mode != scale_mode || m.scale_factor != scale_factor || m.match != match_width_or_height ||
+      m.reference != reference_resolution || m.screen != screen) {
+    m = {scale_mode, scale_factor, match_width_or_height, reference_resolution, screen,
+         canvas_scale(scale_mode, scale_factor, reference_resolution, match_width_or_height, screen)};
+  }
+  return m.scale;
 }
 
 Vec2 Canvas::size() const { return Screen::size() / pixel_scale(); }
@@ -29,8 +36,8 @@ bool Canvas::is_root() const {
   return true;
 }
 
-void Canvas::refresh() {
-  if (!attached() || !is_root()) return;
+Rect Canvas::refresh() {
+  if (!attached() || !is_root()) return rect();
   Transform& t = transform();
   float s = pixel_scale();
   float world_scale = s;
@@ -47,6 +54,8 @@ void Canvas::refresh() {
   Vec3 ps = t.parent() ? t.parent()->lossy_scale() : Vec3::one();
   auto div = [](float a, float b) { return b != 0 ? a / b : a; };
   t.set_local_scale({div(world_scale, ps.x), div(world_scale, ps.y), div(world_scale, ps.z)});
+  const Vec2 size = Screen::size() / s;
+  return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }
 
 void Canvas::awake() {

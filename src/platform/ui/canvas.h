@@ -24,10 +24,11 @@ class Canvas : public Component {
   Ref<Camera> camera;          // camera mode; without one the canvas acts as an overlay
   float plane_distance = 100;  // camera mode: world units in front of the camera
   int sort_order = 0;          // higher draws later and takes pointers first
-  CanvasScaleMode scale_mode = CanvasScaleMode::ScaleWithScreenSize;
-  float scale_factor = 1;      // ConstantPixelSize
-  Vec2 reference_resolution{720, 1280};
-  float match_width_or_height = 0.5f;  // 0 follows the width, 1 the height
+  // Watched: they make the canvas area, which every element's place follows.
+  Watched<CanvasScaleMode> scale_mode = CanvasScaleMode::ScaleWithScreenSize;
+  Watched<float> scale_factor = 1;  // ConstantPixelSize
+  Watched<Vec2> reference_resolution{{720, 1280}};
+  Watched<float> match_width_or_height = 0.5f;  // 0 follows the width, 1 the height
 
   // Screen pixels per canvas unit for the current screen.
   float pixel_scale() const;
@@ -40,11 +41,23 @@ class Canvas : public Component {
   // No canvas above it. Only root canvases place themselves and sort;
   // canvases inside another are part of it.
   bool is_root() const;
-  // Places the canvas object for the current screen and camera.
-  void refresh();
+  // Places the canvas object for the current screen and camera; hands back
+  // rect(), worked out on the way.
+  Rect refresh();
 
   void awake() override;
   void reflect(Fields& f) override;
+
+ private:
+  // The last pixel scale and what it was worked out from: asked for by
+  // every element's sync and every look, and rarely different.
+  struct ScaleMemo {
+    CanvasScaleMode mode;
+    float scale_factor, match;
+    Vec2 reference, screen;
+    float scale;
+  };
+  mutable ScaleMemo memo_{CanvasScaleMode::ConstantPixelSize, -1, -1, {}, {-1, -1}, 1};
 };
 
 }  // namespace platform

@@ -11,10 +11,10 @@ int GridLayout::cells_per_line(Vec2 inner) const {
   if (constraint_count > 0) return constraint_count;
   const bool rows = start_axis == GridStartAxis::Horizontal;
   const float room = rows ? inner.x : inner.y;
-  const float step = (rows ? cell_size.x + spacing.x : cell_size.y + spacing.y);
+  const float step = (rows ? cell_size.get().x + spacing.get().x : cell_size.get().y + spacing.get().y);
   if (step <= 0) return 1;
   // The last cell needs no spacing after it.
-  float fits = std::floor((room + (rows ? spacing.x : spacing.y)) / step + 1e-4f);
+  float fits = std::floor((room + (rows ? spacing.get().x : spacing.get().y)) / step + 1e-4f);
   return std::max(1, static_cast<int>(fits));
 }
 
@@ -44,8 +44,8 @@ Vec2 GridLayout::content_size(Vec2 own) const {
   auto span = [](int cells, float cell, float gap) {
     return cells > 0 ? cells * cell + (cells - 1) * gap : 0.0f;
   };
-  return {span(columns, cell_size.x, spacing.x) + padding.left + padding.right,
-          span(rows, cell_size.y, spacing.y) + padding.top + padding.bottom};
+  return {span(columns, cell_size.get().x, spacing.get().x) + padding.left + padding.right,
+          span(rows, cell_size.get().y, spacing.get().y) + padding.top + padding.bottom};
 }
 
 void GridLayout::place(const Rect& own, const Rect& inner) {
@@ -53,8 +53,8 @@ void GridLayout::place(const Rect& own, const Rect& inner) {
   if (n == 0) return;
   int columns = 0, rows = 0;
   grid_shape(n, inner.size(), columns, rows);
-  const float block_w = columns * cell_size.x + (columns - 1) * spacing.x;
-  const float block_h = rows * cell_size.y + (rows - 1) * spacing.y;
+  const float block_w = columns * cell_size.get().x + (columns - 1) * spacing.get().x;
+  const float block_h = rows * cell_size.get().y + (rows - 1) * spacing.get().y;
   const Vec2 a = alignment_fraction();
   const float left = inner.x + (inner.width - block_w) * a.x;
   const float top = inner.y + inner.height - (inner.height - block_h) * (1 - a.y);
@@ -64,8 +64,8 @@ void GridLayout::place(const Rect& own, const Rect& inner) {
     const int line = i / per_line, slot = i % per_line;
     const int column = start_axis == GridStartAxis::Horizontal ? slot : line;
     const int row = start_axis == GridStartAxis::Horizontal ? line : slot;
-    const Rect cell{left + column * (cell_size.x + spacing.x), top - row * (cell_size.y + spacing.y) - cell_size.y,
-                    cell_size.x, cell_size.y};
+    const Rect cell{left + column * (cell_size.get().x + spacing.get().x), top - row * (cell_size.get().y + spacing.get().y) - cell_size.get().y,
+                    cell_size.get().x, cell_size.get().y};
     put(c, own, cell);
     ++i;
   });
@@ -73,11 +73,11 @@ void GridLayout::place(const Rect& own, const Rect& inner) {
 
 void GridLayout::settings(Settings& out) const {
   LayoutGroup::settings(out);
-  out[6] = cell_size.x;
-  out[7] = cell_size.y;
-  out[8] = spacing.x;
-  out[9] = spacing.y;
-  out[10] = static_cast<float>(start_axis);
+  out[6] = cell_size.get().x;
+  out[7] = cell_size.get().y;
+  out[8] = spacing.get().x;
+  out[9] = spacing.get().y;
+  out[10] = static_cast<float>(start_axis.get());
   out[11] = static_cast<float>(constraint_count);
 }
 

@@ -14,10 +14,10 @@ enum class GridStartAxis : int { Horizontal = 0, Vertical = 1 };
 class GridLayout : public LayoutGroup {
   DM_COMPONENT(GridLayout)
  public:
-  Vec2 cell_size{100, 100};
-  Vec2 spacing;
-  GridStartAxis start_axis = GridStartAxis::Horizontal;
-  int constraint_count = 0;
+  Watched<Vec2> cell_size{{100, 100}};
+  Watched<Vec2> spacing;
+  Watched<GridStartAxis> start_axis = GridStartAxis::Horizontal;
+  Watched<int> constraint_count = 0;
 
   // Cells per line for an inner rectangle of this size.
   int cells_per_line(Vec2 inner_size) const;

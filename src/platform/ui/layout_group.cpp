@@ -35,7 +35,7 @@ int LayoutGroup::child_count() const {
 }
 
 Vec2 LayoutGroup::alignment_fraction() const {
-  int a = static_cast<int>(child_alignment);
+  int a = static_cast<int>(child_alignment.get());
   if (a < 0 || a > 8) a = 0;
   return {(a % 3) * 0.5f, 1 - (a / 3) * 0.5f};
 }
@@ -49,7 +49,8 @@ void LayoutGroup::put(RectElement& child, const Rect& own, const Rect& cell) {
   if (child.size_delta != cell.size()) child.size_delta = cell.size();
   // Anchored at the top left corner: positions are measured from there.
   Vec2 corner = own.point_at(kTopLeft);
-  Vec2 want{cell.x + child.pivot.x * cell.width - corner.x, cell.y + child.pivot.y * cell.height - corner.y};
+  const Vec2 pivot = child.pivot;
+  Vec2 want{cell.x + pivot.x * cell.width - corner.x, cell.y + pivot.y * cell.height - corner.y};
   // Unchanged positions are not written, so a still layout marks no transform.
   if (child.anchored_position() != want) child.set_anchored_position(want);
 }
@@ -93,7 +94,7 @@ void LayoutGroup::layout() {
 }
 
 void LayoutGroup::settings(Settings& out) const {
-  out = {padding.left, padding.right, padding.top, padding.bottom, static_cast<float>(child_alignment),
+  out = {padding.left, padding.right, padding.top, padding.bottom, static_cast<float>(child_alignment.get()),
          fit_content ? 1.0f : 0.0f};
 }
 

@@ -24,16 +24,18 @@ enum class LayoutAlignment : int {
   LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
 };
 
+// The settings of a group are Watched: the frame's layout runs again only
+// after one of them changes.
 struct LayoutPadding {
-  float left = 0, right = 0, top = 0, bottom = 0;
+  Watched<float> left = 0, right = 0, top = 0, bottom = 0;
   void reflect(Fields& f);
 };
 
 class LayoutGroup : public Component {
  public:
   LayoutPadding padding;
-  LayoutAlignment child_alignment = LayoutAlignment::UpperLeft;
-  bool fit_content = false;
+  Watched<LayoutAlignment> child_alignment = LayoutAlignment::UpperLeft;
+  Watched<bool> fit_content = false;
 
   // Sizes the group's element for its children (fit_content only).
   void fit(RectElement& self);

@@ -11,9 +11,9 @@ namespace platform {
 
 class LinearLayout : public LayoutGroup {
  public:
-  float spacing = 0;
-  bool control_child_width = false;
-  bool control_child_height = false;
+  Watched<float> spacing = 0;
+  Watched<bool> control_child_width = false;
+  Watched<bool> control_child_height = false;
 
   void reflect(Fields& f) override;
   void settings(Settings& out) const override;

@@ -165,7 +165,10 @@ const PointerEvents::Finds& PointerEvents::finds_of(const GameObject& o, size_t 
   return f;
 }
 
-bool PointerEvents::mark_below(const GameObject& o, uint32_t depth, bool in_group) {
+bool PointerEvents::mark_below(GameObject& o, uint32_t depth, bool in_group) {
+  // From now on a change of what the mark holds bumps LayoutChanges.
+  o.watch_layout();
+  if (in_group) o.transform().watch_position();
   LayoutMark m{};
   m.object = o.handle();
   m.flags = depth & kDepthBits;
@@ -200,18 +203,39 @@ bool PointerEvents::mark_below(const GameObject& o, uint32_t depth, bool in_grou
     group->settings(settings);
     changed |= put_group_mark(settings);
   }
-  for (const GameObject* child : o.children()) changed |= mark_below(*child, depth + 1, group != nullptr);
+  for (GameObject* child : o.children()) changed |= mark_below(*child, depth + 1, group != nullptr);
   return changed;
+}
+
+bool PointerEvents::same_canvases() const {
+  if (canvases_.size() != canvas_marks_.size()) return false;
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    const CanvasMark& cm = canvas_marks_[i];
+    if (cm.canvas != canvases_[i]->handle() || std::memcmp(&cm.rect, &canvas_rects_[i], sizeof(Rect)) != 0)
+      return false;
+  }
+  return true;
 }
 
 void PointerEvents::layout(World& world) {
   collect_canvases(world, canvases_);
+  canvas_rects_.resize(canvases_.size());
+  for (size_t i = 0; i < canvases_.size(); ++i) canvas_rects_[i] = canvases_[i]->refresh();
+  // Nothing a mark holds changed since the last look (every object the
+  // marks were taken of is watched), and the canvases are the same: the
+  // marks would all compare equal, so there is nothing to lay out.
+  const uint64_t changes = LayoutChanges::count();
+  if (changes == looked_at_ && same_canvases()) return;
+  looked_at_ = changes;
+  ++marked_looks_;
   marks_at_ = 0;
   group_marks_at_ = 0;
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i];
-    c->refresh();
-    CanvasMark cm{c->handle(), c->rect(), marks_at_, 0, group_marks_at_};
+    // Above the canvas too, so that an element can tell that everything its
+    // place depends on is watched.
+    for (GameObject* p = c->game_object().parent(); p; p = p->parent()) p->watch_layout();
+    CanvasMark cm{c->handle(), canvas_rects_[i], marks_at_, 0, group_marks_at_};
     bool changed = mark_below(c->game_object(), 0, false);
     cm.count = marks_at_ - cm.begin;
     if (i == canvas_marks_.size()) {

@@ -38,6 +38,7 @@ class PointerEvents : public System {
 
   PointerEvents() {
     canvases_.reserve(16);
+    canvas_rects_.reserve(16);
     canvas_marks_.reserve(16);
     marks_.reserve(256);
     finds_.reserve(256);
@@ -58,6 +59,8 @@ class PointerEvents : public System {
   void layout_all(World& world);
   // Canvases laid out by the calls so far (for benchmarks and tests).
   uint64_t canvas_layouts() const { return canvas_layouts_; }
+  // Looks that took the marks of every object, because something changed.
+  uint64_t marked_looks() const { return marked_looks_; }
 
   void after_update(World& world) override;
   void end_frame(World& world) override { layout(world); }
@@ -101,7 +104,9 @@ class PointerEvents : public System {
   const Finds& finds_of(const GameObject& o, size_t at);
   // Marks the objects from `o` down into marks_ from marks_at_; true when
   // any differs from what was there.
-  bool mark_below(const GameObject& o, uint32_t depth, bool in_group);
+  bool mark_below(GameObject& o, uint32_t depth, bool in_group);
+  // The canvases and their areas are those of the last marks.
+  bool same_canvases() const;
   bool put_mark(const LayoutMark& m);
   bool put_group_mark(const LayoutGroup::Settings& s);
   void dispatch(World& world, const Touch& touch);
@@ -109,13 +114,16 @@ class PointerEvents : public System {
 
   std::array<Press, kMaxPointers> presses_{};
   std::vector<Canvas*> canvases_;
+  std::vector<Rect> canvas_rects_;  // by canvas, as this look's refresh found them
   std::vector<LayoutMark> marks_;
   std::vector<Finds> finds_;  // by mark slot
   std::vector<LayoutGroup::Settings> group_marks_;
   size_t group_marks_at_ = 0;
   std::vector<CanvasMark> canvas_marks_;
   size_t marks_at_ = 0;
+  uint64_t looked_at_ = 0;  // LayoutChanges::count() when the marks were taken
   uint64_t canvas_layouts_ = 0;
+  uint64_t marked_looks_ = 0;
 };
 
 }  // namespace platform

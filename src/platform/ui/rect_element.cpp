@@ -50,15 +50,15 @@ Vec2 RectElement::size() const {
 
 void RectElement::set_size(Vec2 s) {
   Rect pa;
-  Vec2 span = parent_area(pa) ? Vec2{(anchor_max.x - anchor_min.x) * pa.width, (anchor_max.y - anchor_min.y) * pa.height}
-                              : Vec2{};
+  const Vec2 lo = anchor_min, hi = anchor_max;
+  Vec2 span = parent_area(pa) ? Vec2{(hi.x - lo.x) * pa.width, (hi.y - lo.y) * pa.height} : Vec2{};
   size_delta = s - span;
 }
 
 Rect RectElement::rect_in(const Rect* pa) const {
   if (attached())
     if (Canvas* c = around().own_canvas; c && c->is_root()) return c->rect();
-  return layout_local_rect(pa ? layout_size(pa->size(), anchor_min, anchor_max, size_delta) : size_delta, pivot);
+  return layout_local_rect(pa ? layout_size(pa->size(), anchor_min, anchor_max, size_delta) : size_delta.get(), pivot);
 }
 
 Rect RectElement::rect() const {
@@ -69,11 +69,19 @@ Rect RectElement::rect() const {
   return rect_in(has ? &pa : nullptr);
 }
 
+bool RectElement::chain_watched() const {
+  for (const GameObject* o = &game_object(); o; o = o->parent())
+    if (!o->layout_watched()) return false;
+  return true;
+}
+
 void RectElement::apply_layout() const {
   if (!attached()) return;
+  if (placed_at_ == LayoutChanges::count() && chain_watched()) return;
   Canvas* own = around().own_canvas;
   Rect pa;
   place_in(!(own && own->is_root()) && parent_area(pa) ? &pa : nullptr);
+  placed_at_ = chain_watched() ? LayoutChanges::count() : 0;
 }
 
 Rect RectElement::layout_in(const Rect* parent_area) const {
@@ -111,12 +119,35 @@ void RectElement::place_in(const Rect* pa) const {
 
 void RectElement::sync() const {
   if (!attached()) return;
-  if (RectElement* p = parent_element()) {
-    p->sync();
-  } else if (Canvas* c = canvas()) {
-    c->refresh();
+  // Top down, each element placed in the rectangle of the one above it,
+  // found once: asking every element for its parent's rectangle walked the
+  // chain again at each step.
+  constexpr int kChain = 32;
+  const RectElement* chain[kChain];
+  int n = 0;
+  for (const RectElement* e = this; e; e = e->parent_element()) {
+    if (n == kChain) {
+      // Deeper than any interface here: one step at a time.
+      parent_element()->sync();
+      apply_layout();
+      return;
+    }
+    chain[n++] = e;
   }
-  apply_layout();
+  const RectElement* top = chain[n - 1];
+  if (Canvas* c = top->canvas()) c->refresh();
+  if (synced_at_ == LayoutChanges::count() && chain_watched()) return;
+  Rect area;
+  bool has_area = top->parent_area(area);
+  for (int i = n - 1; i >= 0; --i) {
+    const RectElement* e = chain[i];
+    const Rect* pa = has_area ? &area : nullptr;
+    Canvas* own = e->around().own_canvas;
+    e->place_in(own && own->is_root() ? nullptr : pa);
+    area = e->rect_in(pa);
+    has_area = true;
+  }
+  synced_at_ = chain_watched() ? LayoutChanges::count() : 0;
 }
 
 Vec2 RectElement::anchored_position() const {

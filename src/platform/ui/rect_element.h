@@ -17,10 +17,11 @@ class Camera;
 class RectElement : public Component {
   DM_COMPONENT(RectElement)
  public:
-  Vec2 anchor_min{0.5f, 0.5f};  // fractions of the parent's rectangle
-  Vec2 anchor_max{0.5f, 0.5f};
-  Vec2 size_delta{100, 100};    // own size minus the span between the anchors
-  Vec2 pivot{0.5f, 0.5f};       // fractions of the own rectangle
+  // Watched: the frame's layout runs again only after one of these changes.
+  Watched<Vec2> anchor_min{{0.5f, 0.5f}};  // fractions of the parent's rectangle
+  Watched<Vec2> anchor_max{{0.5f, 0.5f}};
+  Watched<Vec2> size_delta{{100, 100}};    // own size minus the span between the anchors
+  Watched<Vec2> pivot{{0.5f, 0.5f}};       // fractions of the own rectangle
   bool raycast_target = true;   // can be hit by the pointer
 
   // The pivot's place relative to the anchor reference point, in parent units.
@@ -79,6 +80,12 @@ class RectElement : public Component {
   mutable Vec2 applied_reference_;
   mutable Handle applied_parent_;
   mutable bool placed_ = false;
+  // LayoutChanges::count() after this element's last placement, and after
+  // the last sync of its chain. While the count holds and every object from
+  // here to the root is watched (so any change of what a placement reads
+  // would have moved the count), placing again would change nothing.
+  mutable uint64_t placed_at_ = 0, synced_at_ = 0;
+  bool chain_watched() const;
 };
 
 }  // namespace platform

@@ -72,15 +72,20 @@ void Slider::update_visuals() {
   float t = normalized_value();
   bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
   bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-  auto axis = [&](Vec2& v) -> float& { return horizontal ? v.x : v.y; };
+  // One axis of an anchor set, the other kept.
+  auto set_axis = [&](Watched<Vec2>& anchor, float value) {
+    Vec2 v = anchor;
+    (horizontal ? v.x : v.y) = value;
+    anchor = v;
+  };
   if (RectElement* fill = fill_rect.get()) {
-    axis(fill->anchor_min) = reversed ? 1 - t : 0;
-    axis(fill->anchor_max) = reversed ? 1 : t;
+    set_axis(fill->anchor_min, reversed ? 1 - t : 0);
+    set_axis(fill->anchor_max, reversed ? 1 : t);
   }
   if (RectElement* handle = handle_rect.get()) {
     float at = reversed ? 1 - t : t;
-    axis(handle->anchor_min) = at;
-    axis(handle->anchor_max) = at;
+    set_axis(handle->anchor_min, at);
+    set_axis(handle->anchor_max, at);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "recorder.h"
 
 using namespace platform;
@@ -13,6 +15,24 @@ std::vector<std::string> take() {
   calls().clear();
   return c;
 }
+
+// Only the starts among the calls so far.
+std::vector<std::string> take_starts() {
+  std::vector<std::string> out;
+  for (const std::string& c : take())
+    if (c.ends_with(":start")) out.push_back(c);
+  return out;
+}
+
+// Runs a hook from its start.
+class StartHook : public Component {
+  DM_COMPONENT_UNREGISTERED(StartHook)
+  std::function<void()> hook;
+  void start() override {
+    calls().push_back("hook:start");
+    if (hook) hook();
+  }
+};
 
 // Scene building defers waking until the builder is done, then goes parents first.
 TEST(Lifecycle, SceneActivationWakesParentsFirstThenStartsBeforeFirstUpdate) {
@@ -85,6 +105,70 @@ TEST(Lifecycle, ComponentEnableFlag) {
   f.frames(1);
   EXPECT_EQ(take(), (std::vector<std::string>{"r:start"}));
   EXPECT_EQ(r->updates, 1);
+}
+
+// Only what was enabled since the last frame is looked at for starts; the
+// order must stay the one a walk over every waiting component gave.
+TEST(Lifecycle, StartsGoInCreationOrderAndWhatAStartWakesComesAfter) {
+  test::WorldFixture f;
+  GameObject* sleeper = f.world.create_object("sleeper");  // made first, woken last
+  sleeper->set_active(false);
+  f.add(sleeper, "old");
+  GameObject* o = f.world.create_object("o");
+  Recorder* early = f.add(o, "early");
+  early->set_enabled(false);
+  auto* hook = o->add_component<StartHook>();
+  Recorder* late = f.add(o, "late");
+  late->set_enabled(false);
+  Recorder* later = f.add(o, "later");
+  hook->hook = [&] {
+    early->set_enabled(true);                    // its place is behind: next frame
+    f.add(f.world.create_object("new"), "new");  // woken now: after every other
+    sleeper->set_active(true);                   // woken now, though made first: after "new"
+    late->set_enabled(true);                     // ahead: this frame, in its place
+  };
+  f.frames(1);
+  EXPECT_EQ(take_starts(), (std::vector<std::string>{"hook:start", "late:start", "later:start", "new:start",
+                                                     "old:start"}));
+  f.frames(1);
+  EXPECT_EQ(take_starts(), (std::vector<std::string>{"early:start"}));
+  f.frames(1);
+  EXPECT_TRUE(take_starts().empty());
+}
+
+TEST(Lifecycle, AWaitingComponentStartsWhenItIsOnAtTheFrameStart) {
+  test::WorldFixture f;
+  // A pool: many switched-off objects that wait, a few handed out.
+  std::vector<GameObject*> pool;
+  for (int i = 0; i < 6; ++i) {
+    pool.push_back(f.world.create_object("p" + std::to_string(i)));
+    f.add(pool.back(), "p" + std::to_string(i));
+  }
+  f.frames(1);
+  for (GameObject* p : pool) p->set_active(false);
+  for (int i = 0; i < 6; ++i) pool[i]->get_component<Recorder>()->id = "q" + std::to_string(i);
+  GameObject* fresh[3];
+  for (int i = 0; i < 3; ++i) {
+    fresh[i] = f.world.create_object("w" + std::to_string(i));
+    fresh[i]->set_active(false);
+    f.add(fresh[i], "w" + std::to_string(i));
+  }
+  take();
+  f.frames(2);
+  EXPECT_TRUE(take_starts().empty()) << "switched off: they wait";
+  fresh[2]->set_active(true);
+  fresh[1]->set_active(true);
+  fresh[1]->set_active(false);  // on and off again before the frame
+  fresh[0]->set_active(true);
+  f.world.destroy(fresh[0]);    // handed out, then destroyed in the same frame
+  pool[0]->set_active(true);    // started long ago: no second start
+  for (float dt : {1.0f / 60, 0.02f}) {
+    f.frames(1, dt);
+    EXPECT_EQ(take_starts(), dt < 0.02f ? std::vector<std::string>{"w2:start"} : std::vector<std::string>{});
+  }
+  fresh[1]->set_active(true);
+  f.frames(1);
+  EXPECT_EQ(take_starts(), (std::vector<std::string>{"w1:start"}));
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtEndOfFrame) {

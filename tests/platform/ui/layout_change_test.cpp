@@ -11,6 +11,26 @@
 namespace platform::testing {
 namespace {
 
+// Sets one field by its reflected name, as scene data and the game's
+// set-by-name helpers do: the value is written in place, not assigned.
+template <class T>
+class SetByName : public Fields {
+ public:
+  SetByName(std::string_view name, T value) : name_(name), value_(value) {}
+  void field(std::string_view name, T& v) override {
+    if (name == name_) v = value_;
+  }
+
+ private:
+  std::string_view name_;
+  T value_;
+};
+template <class T>
+void set_by_name(Component& c, std::string_view name, T value) {
+  SetByName<T> setter(name, value);
+  c.reflect(setter);
+}
+
 // The frame's layout skips canvases whose inputs did not change. These check
 // that every kind of change still reaches the layout (a full pass afterwards
 // must find nothing left to move) and that a still interface costs no pass.
@@ -100,6 +120,32 @@ TEST_F(LayoutChangeTest, EveryChangeTheLayoutReadsIsLaidOutInTheNextFrame) {
       {"panel size", [this] { panel->get_component<RectElement>()->size_delta = {-100, -40}; }},
       {"screen size", [] { Screen::set_size(480, 800); }},
       {"canvas scale", [this] { canvas()->scale_factor = 2; }},
+      // The same kinds of change made other ways than the plain ones above.
+      {"panel size by its field name", [this] { set_by_name(*panel->get_component<RectElement>(), "size_delta", Vec2{-90, -40}); }},
+      {"row spacing by its field name", [this] { set_by_name(*row, "spacing", 15.0f); }},
+      {"child moved by its world position", [this] { row_children[1]->transform().set_position({3, 4, 0}); }, true},
+      {"element from outside the canvas parented into the row",
+       [this] {
+         GameObject* outside = world.create_object("outside");
+         outside->add_component<RectElement>()->size_delta = Vec2{25, 25};
+         outside->set_parent(row_object, false);
+       }},
+      {"template copy added to the grid",
+       [this] {
+         GameObject* tpl = world.create_template("cell");
+         tpl->add_component<RectElement>();
+         world.instantiate(*tpl, grid_object);
+       }},
+      {"group added to the panel", [this] { panel->add_component<VerticalLayout>(); }},
+      {"child made while its panel was off, switched off after the panel came back",
+       [this] {
+         panel->set_active(false);
+         step();
+         GameObject* late = make_element(row_object, "late", {0, 0}, {20, 20});
+         panel->set_active(true);
+         step();
+         late->set_active(false);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,18 +174,28 @@ TEST_F(LayoutChangeTest, EveryChangeTheLayoutReadsIsLaidOutInTheNextFrame) {
 
 TEST_F(LayoutChangeTest, AStillInterfaceIsNotLaidOutAgain) {
   build();
+  // Objects outside every canvas, busy as a level's are.
+  GameObject* mover = world.create_object("mover");
+  GameObject* pooled = world.create_object("pooled", mover);
   step();
   step();  // a pass that changed something is followed by one that confirms it
   const uint64_t passes = events().canvas_layouts();
+  const uint64_t looks = events().marked_looks();
   // Both frame lengths a player's device has; an element outside any group
   // may be moved by code (an animation) without a pass, and stays moved.
   for (float dt : {1.0f / 60, 0.02f}) {
     for (int i = 0; i < 30; ++i) {
       free_object->transform().set_local_position({float(i), 0, 0});
+      row_object->transform().set_local_scale({1 + i * 0.01f, 1, 1});
+      mover->transform().set_position({float(i), 0, 0});
+      pooled->set_active(i % 2 == 0);
+      pooled->set_parent(i % 2 ? nullptr : mover);
+      row->padding = row->padding;  // the same values written again
       world.step(dt);
     }
   }
   EXPECT_EQ(events().canvas_layouts(), passes);
+  EXPECT_EQ(events().marked_looks(), looks) << "nothing the layout reads changed: no walk over the elements either";
   EXPECT_EQ(free_object->transform().local_position(), (Vec3{29, 0, 0}));
 }
 

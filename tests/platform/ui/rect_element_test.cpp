@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/rect_element.h"
 #include "platform/ui/screen_conversion.h"
 #include "platform/ui/text.h"
@@ -129,6 +131,74 @@ TEST_F(RectElementTest, TransformAndAnchoredPositionAreOneValue) {
   knob_rect->anchor_min = knob_rect->anchor_max = {1, 1};
   EXPECT_EQ(knob_rect->anchored_position(), Vec2(0, 0));
   EXPECT_EQ(knob->transform().position(), Vec3(250, 450, 0));
+}
+
+// An element asked for its place again before the next frame answers from
+// what it kept only while nothing that place depends on has changed. Each
+// case makes one change between two reads; the second read must be what a
+// placement from scratch gives (everything kept forgotten first).
+TEST_F(RectElementTest, PlacesAskedForBetweenFramesFollowEveryChange) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* panel, GameObject* knob, GameObject* outside)> change;
+  };
+  const Case cases[] = {
+      {"panel anchors", [](GameObject* p, GameObject*, GameObject*) { p->get_component<RectElement>()->anchor_max = {0.5f, 1}; }},
+      {"panel size", [](GameObject* p, GameObject*, GameObject*) { p->get_component<RectElement>()->size_delta = {-200, -40}; }},
+      {"screen size", [](GameObject*, GameObject*, GameObject*) { Screen::set_size(480, 800); }},
+      {"canvas scale", [this](GameObject*, GameObject*, GameObject*) { canvas()->scale_factor = 2; }},
+      {"knob into an element outside the canvas, that element into the panel",
+       [](GameObject* p, GameObject* k, GameObject* o) {
+         k->set_parent(o, false);
+         k->get_component<RectElement>()->anchored_position();
+         o->transform().set_local_position({-100, 0, 0});
+         o->set_parent(p, false);
+       }},
+      {"knob's holder outside the canvas put into another element there",
+       [this](GameObject*, GameObject* k, GameObject* o) {
+         auto* oe = o->get_component<RectElement>();
+         oe->anchor_min = {0, 0};
+         oe->anchor_max = {1, 1};
+         oe->size_delta = {0, 0};
+         GameObject* box = world.create_object("box", o->parent());
+         box->add_component<RectElement>()->size_delta = {100, 100};
+         k->set_parent(o, false);
+         k->get_component<RectElement>()->anchored_position();
+         o->set_parent(box, false);  // nothing here is under a canvas: no change is counted
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen::set_size(720, 1280);
+    canvas()->scale_factor = 1;
+    GameObject* panel = make_element(canvas_object, "panel", {0, 0}, {-40, -40});
+    auto* pe = panel->get_component<RectElement>();
+    pe->anchor_min = {0, 0};
+    pe->anchor_max = {1, 1};
+    GameObject* knob = make_element(panel, "knob", {-10, -10}, {30, 30});
+    auto* ke = knob->get_component<RectElement>();
+    ke->anchor_min = ke->anchor_max = {1, 1};
+    GameObject* outside_root = world.create_object("outside root");
+    GameObject* outside = world.create_object("outside", outside_root);
+    outside->add_component<RectElement>()->size_delta = {300, 300};
+    step();
+    const Rect before = ke->screen_rect();
+    ke->anchored_position();
+    c.change(panel, knob, outside);
+    // The element alone first (as the anchored position places it), then
+    // with its parents (as a screen rectangle syncs them).
+    ke->anchored_position();
+    const Vec3 got_local = knob->transform().local_position();
+    const Rect got = ke->screen_rect();
+    LayoutChanges::bump();
+    ke->anchored_position();
+    EXPECT_EQ(knob->transform().local_position(), got_local) << "a kept place was stale";
+    EXPECT_EQ(ke->screen_rect(), got) << "a kept place was stale";
+    EXPECT_FALSE(got == before) << "the change should move the knob";
+    world.destroy(panel);
+    world.destroy(outside_root);
+    step();
+  }
 }
 
 TEST_F(RectElementTest, NewElementSitsAtItsAnchors) {
