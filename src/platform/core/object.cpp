@@ -8,6 +8,16 @@ namespace platform {
 
 GameObject::GameObject(World* w, std::string name) : world_(w), name_(std::move(name)) {}
 
+void GameObject::set_name(std::string n) {
+  name_ = std::move(n);
+  world_->note_names_changed();
+}
+
+void GameObject::set_tag(std::string t) {
+  tag_ = std::move(t);
+  world_->note_names_changed();
+}
+
 void GameObject::set_active(bool on) { world_->set_object_active(this, on); }
 
 void GameObject::attach(std::unique_ptr<Component> c) {

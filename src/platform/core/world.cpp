@@ -49,6 +49,7 @@ World::~World() {
   invokes_.clear();
   systems_.clear();
   objects_in_order_.clear();
+  ++names_serial_;
   components_in_order_.clear();
   components_.clear();
   objects_.clear();
@@ -81,19 +82,43 @@ const World::TypeEntry* World::type_entry(const std::type_info& type, CastFn cas
   return &type_entries_.back();
 }
 
+const std::vector<GameObject*>* World::named(bool tag, std::string_view key) const {
+  NamedEntry* entry = nullptr;
+  for (NamedEntry& e : named_entries_)
+    if (e.tag == tag && e.key == key) {
+      entry = &e;
+      break;
+    }
+  if (!entry) {
+    if (named_entries_.size() >= kNamedEntries) return nullptr;
+    if (named_entries_.capacity() < kNamedEntries) named_entries_.reserve(kNamedEntries);
+    entry = &named_entries_.emplace_back(NamedEntry{tag, std::string(key), {}, 0});
+  }
+  if (entry->serial != names_serial_) {
+    entry->objects.clear();
+    for (GameObject* o : objects_in_order_)
+      if (!o->dead_ && (tag ? o->tag_ : o->name_) == key) entry->objects.push_back(o);
+    entry->serial = names_serial_;
+  }
+  return &entry->objects;
+}
+
 GameObject* World::find_with_tag(std::string_view tag) const {
-  for (GameObject* o : objects_in_order_)
+  const std::vector<GameObject*>* listed = named(true, tag);
+  for (GameObject* o : listed ? *listed : objects_in_order_)
     if (live_in_scene(o) && o->active_in_hierarchy_ && o->tag_ == tag) return o;
   return nullptr;
 }
 
 void World::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
-  for (GameObject* o : objects_in_order_)
+  const std::vector<GameObject*>* listed = named(true, tag);
+  for (GameObject* o : listed ? *listed : objects_in_order_)
     if (live_in_scene(o) && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o);
 }
 
 GameObject* World::find(std::string_view name) const {
-  for (GameObject* o : objects_in_order_)
+  const std::vector<GameObject*>* listed = named(false, name);
+  for (GameObject* o : listed ? *listed : objects_in_order_)
     if (live_in_scene(o) && o->active_in_hierarchy_ && o->name_ == name) return o;
   return nullptr;
 }

@@ -198,6 +198,8 @@ class World {
   // Rises whenever a component is added or freed: lookups of components
   // kept under one value stay valid while it holds.
   uint64_t component_serial() const { return component_serial_; }
+  // Rises when an object is made or freed, or a name or tag changes.
+  void note_names_changed() { ++names_serial_; }
   size_t routine_count() const { return routines_.size(); }
   size_t invoke_count() const { return invokes_.size(); }  // delayed calls pending, repeating ones included
 
@@ -271,6 +273,19 @@ class World {
   mutable std::vector<TypeItem> type_items_;
   mutable uint64_t type_lists_serial_ = 0;  // component_serial_ they were made under
   uint64_t component_serial_ = 1;           // rises when a component is added or freed
+  // Look-ups by name and by tag: the objects that carry each name or tag
+  // asked for, in creation order, kept while no object is made or freed and
+  // no name or tag changes; only activity is checked at each look-up.
+  struct NamedEntry {
+    bool tag;
+    std::string key;
+    std::vector<GameObject*> objects;
+    uint64_t serial = 0;  // names_serial_ it was listed under
+  };
+  static constexpr size_t kNamedEntries = 24;
+  // nullptr: no room to list it; walk instead.
+  const std::vector<GameObject*>* named(bool tag, std::string_view key) const;
+  mutable std::vector<NamedEntry> named_entries_;
 
   GameObject* new_object(std::string name, GameObject* parent, bool as_template);
   void wake_tree(GameObject* o);   // awake + on_enable for what is active, parents first
@@ -303,6 +318,7 @@ class World {
   std::vector<ComponentSlot> components_;
   std::vector<uint32_t> free_components_;
   std::vector<GameObject*> objects_in_order_;
+  uint64_t names_serial_ = 1;
   std::vector<Component*> components_in_order_;
   std::vector<Component*> phase_lists_[3];
   // Pooled and switched-off components wait for their start for a long

@@ -32,6 +32,7 @@ GameObject* World::new_object(std::string name, GameObject* parent, bool as_temp
     if (parent->layout_watched_) LayoutChanges::bump();
   }
   objects_in_order_.push_back(o);
+  ++names_serial_;
   return o;
 }
 
@@ -62,6 +63,7 @@ GameObject* World::clone_tree(const GameObject& src, GameObject* parent, HandleM
                               std::vector<Component*>& copies) {
   GameObject* o = new_object(src.name_, parent, false);
   o->tag_ = src.tag_;
+  ++names_serial_;
   o->active_self_ = src.active_self_;
   o->transform_.local_position_ = src.transform_.local_position_;
   o->transform_.local_rotation_ = src.transform_.local_rotation_;
@@ -247,6 +249,7 @@ void World::compact_lists() {
     objects_[idx].obj.reset();
     objects_[idx].generation++;
     free_objects_.push_back(idx);
+    ++names_serial_;
     return true;
   });
 }

@@ -241,3 +241,49 @@ TEST(Lifecycle, InstantiateOfInactiveTemplateStaysAsleep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Look-ups by name and tag keep lists between calls: every way an object's
+// name, tag, activity or existence can change must show at the next look.
+TEST(Lifecycle, LookupsByNameAndTagFollowEveryChange) {
+  test::WorldFixture f;
+  World& w = f.world;
+  GameObject* a = w.create_object("a");
+  a->set_tag("T");
+  EXPECT_EQ(w.find("a"), a);
+  EXPECT_EQ(w.find_with_tag("T"), a);
+  EXPECT_EQ(w.find("b"), nullptr);
+
+  a->set_name("b");
+  EXPECT_EQ(w.find("a"), nullptr) << "renamed away";
+  EXPECT_EQ(w.find("b"), a) << "renamed to a name looked for before";
+  a->set_tag("U");
+  EXPECT_EQ(w.find_with_tag("T"), nullptr);
+  EXPECT_EQ(w.find_with_tag("U"), a);
+
+  a->set_active(false);
+  EXPECT_EQ(w.find("b"), nullptr) << "inactive objects are not found";
+  a->set_active(true);
+  EXPECT_EQ(w.find("b"), a);
+
+  GameObject* later = w.create_object("b");
+  later->set_tag("U");
+  std::vector<GameObject*> all;
+  w.find_all_with_tag("U", all);
+  EXPECT_EQ(all, (std::vector<GameObject*>{a, later})) << "in creation order";
+
+  w.destroy(a);
+  f.frames(1);
+  EXPECT_EQ(w.find("b"), later) << "a freed object leaves the lists";
+  all.clear();
+  w.find_all_with_tag("U", all);
+  EXPECT_EQ(all, (std::vector<GameObject*>{later}));
+
+  // More names than the lists hold are still found, by a walk.
+  std::vector<GameObject*> many;
+  for (int i = 0; i < 40; ++i) many.push_back(w.create_object("n" + std::to_string(i)));
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(w.find("n" + std::to_string(i)), many[static_cast<size_t>(i)]) << i;
+}
+
+}  // namespace
