@@ -71,6 +71,7 @@ AutoplayBot::AutoplayBot() {
   enemies_.reserve(kScratchReserve);
   gates_.reserve(kScratchReserve);
   pieces_.reserve(kScratchReserve);
+  hurdles_.reserve(kScratchReserve);
   level_buttons_.reserve(kScratchReserve);
 }
 
@@ -138,12 +139,22 @@ float AutoplayBot::steer_target(World& world, const LevelWatch& watch, Vec3 me) 
   blocked_.clear();
   pieces_.clear();
   world.find_objects_of_type(pieces_);
+  if (hurdles_scene_ != world.active_scene_id()) {
+    hurdles_.clear();
+    hurdles_scene_ = world.active_scene_id();
+  }
+  size_t seen = 0;
   for (MiddlePathInfo* piece : pieces_)
     for (const auto& ref : piece->MyHurdles) {
       GameObject* h = ref.get();
       if (!h || !h->active_in_hierarchy()) continue;
-      Vec3 p = h->transform().position();
-      Vec3 size = h->transform().lossy_scale();
+      if (seen == hurdles_.size()) hurdles_.emplace_back();
+      HurdleLook& look = hurdles_[seen++];
+      const uint64_t mark = h->transform().chain_changes();
+      if (look.object != h || look.mark != mark)
+        look = {h, mark, h->transform().position(), h->transform().lossy_scale()};
+      const Vec3 p = look.position;
+      const Vec3 size = look.size;
       float dz = p.z - me.z;
       if (dz < -std::fabs(size.z) || dz > kHurdleLookAhead) continue;
       float half = std::fabs(size.x) * 0.5f + kClearance;

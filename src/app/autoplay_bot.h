@@ -68,6 +68,15 @@ class AutoplayBot {
   mutable std::vector<platform::GameObject*> enemies_;
   mutable std::vector<PlayerUpgrades*> gates_;
   mutable std::vector<MiddlePathInfo*> pieces_;
+  // Each hurdle's place and size as last read, kept while its transform and
+  // those above it are unchanged (hurdles stand still: a read walks the chain).
+  struct HurdleLook {
+    const platform::GameObject* object = nullptr;
+    uint64_t mark = 0;
+    platform::Vec3 position, size;
+  };
+  mutable std::vector<HurdleLook> hurdles_;
+  mutable int hurdles_scene_ = -1;
   std::vector<LevelUnlockedHandler*> level_buttons_;
   int scene_id_ = -1;
   // Headway watch: where and when the squad last moved on.
