@@ -1,6 +1,7 @@
 #include "platform/navigation/navigation_crowd.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <DetourCommon.h>
@@ -212,6 +213,9 @@ int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& 
   ag.walking = ref != 0;
   ag.params = detour_agent_params(settings);
   ag.corridor.reset(ref, nearest);
+  dtVcopy(ag.at, nearest);
+  ag.corridor_behind = false;
+  ag.footing.ref = 0;
   boundary_of(ag).reset();
   dtVcopy(ag.npos, nearest);
   dtVset(ag.vel, 0, 0, 0);
@@ -321,6 +325,8 @@ void NavigationCrowd::stop(int index) {
   ag.partial = false;
   ag.ncorners = 0;
   ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+  dtVcopy(ag.at, ag.npos);
+  ag.corridor_behind = false;
   dtVset(ag.vel, 0, 0, 0);
   dtVset(ag.nvel, 0, 0, 0);
   dtVset(ag.dvel, 0, 0, 0);
@@ -351,6 +357,7 @@ void NavigationCrowd::plan(CrowdAgent& ag) {
     ag.target = CrowdAgent::Target::Failed;
     ag.partial = false;
     ag.corridor.reset(start, ag.npos);
+    ag.corridor_behind = false;
     return;
   }
   ag.corridor.setCorridor(end, plan_path_.data(), n);
@@ -368,6 +375,7 @@ void NavigationCrowd::optimize_topology() {
     if (!best || ag.topology_time > best->topology_time) best = &ag;
   }
   if (!best) return;
+  catch_up(*best);
   if (best->corridor.optimizePathTopology(mesh_->query(), &mesh_->filter())) best->corners_stale = true;
   best->topology_time = 0;
 }
@@ -411,6 +419,7 @@ void NavigationCrowd::find_neighbours(float cell_size) {
 void NavigationCrowd::refresh_corners(CrowdAgent& ag) {
   dtNavMeshQuery* query = mesh_->query();
   const dtQueryFilter* filter = &mesh_->filter();
+  catch_up(ag);
   ag.ncorners = ag.corridor.findCorners(ag.corners, ag.corner_flags, ag.corner_polys, CrowdAgent::kMaxCorners,
                                         query, filter);
   ag.corners_stale = false;
@@ -649,13 +658,23 @@ void NavigationCrowd::update(float dt) {
   // Along the surface, at its height.
   each([&](CrowdAgent& ag) {
     // Standing still (no push either): the corridor is where it was.
-    const float* was = ag.corridor.getPos();
-    if (ag.npos[0] == was[0] && ag.npos[1] == was[1] && ag.npos[2] == was[2]) return;
+    if (ag.npos[0] == ag.at[0] && ag.npos[1] == ag.at[1] && ag.npos[2] == ag.at[2]) return;
+    if (step_within(ag)) {
+      dtVcopy(ag.at, ag.npos);
+      ag.corridor_behind = true;
+      if (!ag.has_target()) {
+        ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+        ag.corridor_behind = false;
+      }
+      return;
+    }
+    catch_up(ag);
     const dtPolyRef first = ag.corridor.getFirstPoly();
     const int count = ag.corridor.getPathCount();
     const dtPolyRef second = count > 1 ? ag.corridor.getPath()[1] : 0;
     ag.corridor.movePosition(ag.npos, query, filter);
     dtVcopy(ag.npos, ag.corridor.getPos());
+    dtVcopy(ag.at, ag.npos);
     if (!ag.has_target()) {
       ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
       return;
@@ -665,6 +684,54 @@ void NavigationCrowd::update(float dt) {
     const dtPolyRef now = ag.corridor.getFirstPoly();
     if (now != first && !(now == second && ag.corridor.getPathCount() == count - 1)) ag.corners_stale = true;
   });
+}
+
+namespace {
+// The polygon's outline, and whether every point of its detail mesh lies at
+// one height: there the height lookup can only answer that height.
+void load_footing(const dtNavMesh& nav, dtPolyRef ref, CrowdAgent::Footing& f) {
+  f.ref = ref;
+  f.usable = f.flat = false;
+  f.count = 0;
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusFailed(nav.getTileAndPolyByRef(ref, &tile, &poly))) return;
+  if (poly->getType() != DT_POLYTYPE_GROUND || !tile->detailMeshes) return;
+  f.count = poly->vertCount;
+  for (int i = 0; i < f.count; ++i) dtVcopy(&f.verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+  const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+  const float y = f.verts[1];
+  bool flat = detail.triCount > 0;
+  for (int i = 1; i < f.count; ++i) flat = flat && f.verts[i * 3 + 1] == y;
+  for (unsigned j = 0; j < detail.vertCount; ++j) flat = flat && tile->detailVerts[(detail.vertBase + j) * 3 + 1] == y;
+  // The lookup adds a zero to the height, which turns a negative zero positive.
+  f.flat = flat && !(y == 0 && std::signbit(y));
+  f.height = y;
+  f.usable = true;
+}
+}  // namespace
+
+// A step that ends inside the corridor's first polygon: the walk over the
+// mesh would stop at once on the point asked for and leave the path as it
+// is, so only the height is looked up (on a flat polygon, not even that).
+bool NavigationCrowd::step_within(CrowdAgent& ag) {
+  const dtPolyRef first = ag.corridor.getFirstPoly();
+  CrowdAgent::Footing& f = ag.footing;
+  if (f.ref != first) load_footing(*mesh_->detour_mesh(), first, f);
+  if (!f.usable || !dtPointInPolygon(ag.npos, f.verts, f.count)) return false;
+  float h = f.height;
+  if (!f.flat && dtStatusFailed(mesh_->query()->getPolyHeight(first, ag.npos, &h))) return false;
+  ag.npos[1] = h;
+  return true;
+}
+
+// Brings the corridor's position up to where the agent settled: a step
+// within its first polygon, which leaves its path as it is.
+void NavigationCrowd::catch_up(CrowdAgent& ag) {
+  if (!ag.corridor_behind) return;
+  ag.corridor_behind = false;
+  ag.corridor.movePosition(ag.at, mesh_->query(), &mesh_->filter());
+  assert(std::equal(ag.at, ag.at + 3, ag.corridor.getPos()));
 }
 
 Vec3 NavigationCrowd::position(int index) const {

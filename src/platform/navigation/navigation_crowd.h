@@ -110,6 +110,8 @@ class NavigationCrowd {
   void steer(CrowdAgent& ag);
   void avoid(CrowdAgent& ag);
   void push_apart();
+  bool step_within(CrowdAgent& ag);
+  void catch_up(CrowdAgent& ag);
 
   struct AvoidanceDeleter {
     void operator()(dtObstacleAvoidanceQuery* q) const { dtFreeObstacleAvoidanceQuery(q); }
