@@ -32,7 +32,12 @@ struct CrowdAgent {
   // then lags behind (both in that polygon) until something needs it.
   float at[3] = {};
   bool corridor_behind = false;
-  // That first polygon's outline, and its height when it is flat.
+  // The corridor's end, the same way: a goal slid within the corridor's last
+  // polygon is kept here until the corridor needs it.
+  float goal[3] = {};
+  bool goal_behind = false;
+  // A polygon's outline, and its height when it is flat: the corridor's
+  // first polygon (for steps) and its last (for goals).
   struct Footing {
     dtPolyRef ref = 0;
     int count = 0;
@@ -41,7 +46,7 @@ struct CrowdAgent {
     float height = 0;
     float verts[DT_VERTS_PER_POLYGON * 3] = {};
   };
-  Footing footing;
+  Footing footing, end_footing;
 
   float npos[3] = {};
   float vel[3] = {};   // actual
