@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <DetourCrowd.h>
+#include <DetourNavMesh.h>
 #include <DetourPathCorridor.h>
 
 namespace platform {
@@ -26,6 +27,26 @@ struct CrowdAgent {
   dtCrowdAgentParams params{};
 
   dtPathCorridor corridor;
+  // Where the agent settled at its last step. A step that stays inside the
+  // corridor's first polygon moves only this: the corridor's own position
+  // then lags behind (both in that polygon) until something needs it.
+  float at[3] = {};
+  bool corridor_behind = false;
+  // The corridor's end, the same way: a goal slid within the corridor's last
+  // polygon is kept here until the corridor needs it.
+  float goal[3] = {};
+  bool goal_behind = false;
+  // A polygon's outline, and its height when it is flat: the corridor's
+  // first polygon (for steps) and its last (for goals).
+  struct Footing {
+    dtPolyRef ref = 0;
+    int count = 0;
+    bool usable = false;  // an ordinary polygon with a height lookup
+    bool flat = false;
+    float height = 0;
+    float verts[DT_VERTS_PER_POLYGON * 3] = {};
+  };
+  Footing footing, end_footing;
 
   float npos[3] = {};
   float vel[3] = {};   // actual

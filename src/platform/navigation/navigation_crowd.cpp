@@ -1,6 +1,7 @@
 #include "platform/navigation/navigation_crowd.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <DetourCommon.h>
@@ -211,7 +212,8 @@ int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& 
   ag.active = true;
   ag.walking = ref != 0;
   ag.params = detour_agent_params(settings);
-  ag.corridor.reset(ref, nearest);
+  reset_corridor(ag, ref, nearest);
+  ag.footing.ref = ag.end_footing.ref = 0;
   boundary_of(ag).reset();
   dtVcopy(ag.npos, nearest);
   dtVset(ag.vel, 0, 0, 0);
@@ -255,9 +257,32 @@ void NavigationCrowd::set_speed_limit(int index, float speed) {
 }
 
 namespace {
+// The polygon's outline, and whether every point of its detail mesh lies at
+// one height: there the height lookup can only answer that height.
+void load_footing(const dtNavMesh& nav, dtPolyRef ref, CrowdAgent::Footing& f) {
+  f.ref = ref;
+  f.usable = f.flat = false;
+  f.count = 0;
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (dtStatusFailed(nav.getTileAndPolyByRef(ref, &tile, &poly))) return;
+  if (poly->getType() != DT_POLYTYPE_GROUND || !tile->detailMeshes) return;
+  f.count = poly->vertCount;
+  for (int i = 0; i < f.count; ++i) dtVcopy(&f.verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+  const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+  const float y = f.verts[1];
+  bool flat = detail.triCount > 0;
+  for (int i = 1; i < f.count; ++i) flat = flat && f.verts[i * 3 + 1] == y;
+  for (unsigned j = 0; j < detail.vertCount; ++j) flat = flat && tile->detailVerts[(detail.vertBase + j) * 3 + 1] == y;
+  // The lookup adds a zero to the height, which turns a negative zero positive.
+  f.flat = flat && !(y == 0 && std::signbit(y));
+  f.height = y;
+  f.usable = true;
+}
+
 // The corridor's end is the agent's target now.
 void take_slid_target(CrowdAgent& ag, dtPolyRef last_before) {
-  const float* t = ag.corridor.getTarget();
+  const float* t = ag.goal;
   dtVcopy(ag.target_pos, t);
   ag.target_ref = ag.corridor.getLastPoly();
   // A goal slid within its polygon moves only the corner at the path's end;
@@ -278,19 +303,32 @@ bool NavigationCrowd::request_target(int index, Vec3 target, Vec3 half_extents) 
   CrowdAgent& ag = agents_[static_cast<size_t>(index)];
   // Compared on the ground plane: a destination above the floor (a point at
   // a character's chest) still slides.
-  const Vec3 current = get(ag.corridor.getTarget());
+  const Vec3 current = get(ag.goal);
   const float flat = std::hypot(current.x - target.x, current.z - target.z);
   const dtPolyRef last = ag.corridor.getLastPoly();
   constexpr float kReached = 0.01f;
   bool slid = false;
   if (ag.target == CrowdAgent::Target::Valid && !ag.partial && flat < kSlideRange &&
-      std::fabs(current.y - target.y) <= half_extents.y &&
-      ag.corridor.moveTargetPosition(p, mesh_->query(), &mesh_->filter())) {
-    if (flat_sqr(ag.corridor.getTarget(), p) < kReached * kReached) {
+      std::fabs(current.y - target.y) <= half_extents.y) {
+    // Within the corridor's last polygon the slide would end on the point
+    // itself and leave the path as it is: the corridor hears of it later.
+    CrowdAgent::Footing& f = ag.end_footing;
+    if (f.ref != last) load_footing(*mesh_->detour_mesh(), last, f);
+    if (f.usable && dtPointInPolygon(p, f.verts, f.count)) {
+      dtVcopy(ag.goal, p);
+      ag.goal_behind = true;
       take_slid_target(ag, last);
       return true;
     }
-    slid = true;
+    catch_up_goal(ag);
+    if (ag.corridor.moveTargetPosition(p, mesh_->query(), &mesh_->filter())) {
+      dtVcopy(ag.goal, ag.corridor.getTarget());
+      if (flat_sqr(ag.goal, p) < kReached * kReached) {
+        take_slid_target(ag, last);
+        return true;
+      }
+      slid = true;
+    }
   }
   Vec3 on_mesh;
   dtPolyRef ref = 0;
@@ -302,7 +340,7 @@ bool NavigationCrowd::request_target(int index, Vec3 target, Vec3 half_extents) 
   // A goal off the mesh (past its edge, inside a box) stops every slide
   // short of it: one that stopped on the goal's nearest point of the mesh
   // got there all the same.
-  if (slid && ag.corridor.getLastPoly() == ref && flat_sqr(ag.corridor.getTarget(), ag.target_pos) < kReached * kReached) {
+  if (slid && ag.corridor.getLastPoly() == ref && flat_sqr(ag.goal, ag.target_pos) < kReached * kReached) {
     take_slid_target(ag, last);
     return true;
   }
@@ -320,7 +358,7 @@ void NavigationCrowd::stop(int index) {
   ag.target_ref = 0;
   ag.partial = false;
   ag.ncorners = 0;
-  ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+  reset_corridor(ag, ag.corridor.getFirstPoly(), ag.npos);
   dtVset(ag.vel, 0, 0, 0);
   dtVset(ag.nvel, 0, 0, 0);
   dtVset(ag.dvel, 0, 0, 0);
@@ -350,10 +388,12 @@ void NavigationCrowd::plan(CrowdAgent& ag) {
        dtStatusFailed(query->closestPointOnPoly(plan_path_[static_cast<size_t>(n - 1)], ag.target_pos, end, nullptr)))) {
     ag.target = CrowdAgent::Target::Failed;
     ag.partial = false;
-    ag.corridor.reset(start, ag.npos);
+    reset_corridor(ag, start, ag.npos);
     return;
   }
   ag.corridor.setCorridor(end, plan_path_.data(), n);
+  dtVcopy(ag.goal, end);
+  ag.goal_behind = false;
   ag.target = CrowdAgent::Target::Valid;
 }
 
@@ -368,6 +408,7 @@ void NavigationCrowd::optimize_topology() {
     if (!best || ag.topology_time > best->topology_time) best = &ag;
   }
   if (!best) return;
+  catch_up(*best);
   if (best->corridor.optimizePathTopology(mesh_->query(), &mesh_->filter())) best->corners_stale = true;
   best->topology_time = 0;
 }
@@ -411,6 +452,7 @@ void NavigationCrowd::find_neighbours(float cell_size) {
 void NavigationCrowd::refresh_corners(CrowdAgent& ag) {
   dtNavMeshQuery* query = mesh_->query();
   const dtQueryFilter* filter = &mesh_->filter();
+  catch_up(ag);
   ag.ncorners = ag.corridor.findCorners(ag.corners, ag.corner_flags, ag.corner_polys, CrowdAgent::kMaxCorners,
                                         query, filter);
   ag.corners_stale = false;
@@ -649,15 +691,22 @@ void NavigationCrowd::update(float dt) {
   // Along the surface, at its height.
   each([&](CrowdAgent& ag) {
     // Standing still (no push either): the corridor is where it was.
-    const float* was = ag.corridor.getPos();
-    if (ag.npos[0] == was[0] && ag.npos[1] == was[1] && ag.npos[2] == was[2]) return;
+    if (ag.npos[0] == ag.at[0] && ag.npos[1] == ag.at[1] && ag.npos[2] == ag.at[2]) return;
+    if (step_within(ag)) {
+      dtVcopy(ag.at, ag.npos);
+      ag.corridor_behind = true;
+      if (!ag.has_target()) reset_corridor(ag, ag.corridor.getFirstPoly(), ag.npos);
+      return;
+    }
+    catch_up_position(ag);
     const dtPolyRef first = ag.corridor.getFirstPoly();
     const int count = ag.corridor.getPathCount();
     const dtPolyRef second = count > 1 ? ag.corridor.getPath()[1] : 0;
     ag.corridor.movePosition(ag.npos, query, filter);
     dtVcopy(ag.npos, ag.corridor.getPos());
+    dtVcopy(ag.at, ag.npos);
     if (!ag.has_target()) {
-      ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+      reset_corridor(ag, ag.corridor.getFirstPoly(), ag.npos);
       return;
     }
     // Into the corridor's next polygon, the way ahead is the same; anywhere
@@ -665,6 +714,50 @@ void NavigationCrowd::update(float dt) {
     const dtPolyRef now = ag.corridor.getFirstPoly();
     if (now != first && !(now == second && ag.corridor.getPathCount() == count - 1)) ag.corners_stale = true;
   });
+}
+
+
+// A step that ends inside the corridor's first polygon: the walk over the
+// mesh would stop at once on the point asked for and leave the path as it
+// is, so only the height is looked up (on a flat polygon, not even that).
+bool NavigationCrowd::step_within(CrowdAgent& ag) {
+  const dtPolyRef first = ag.corridor.getFirstPoly();
+  CrowdAgent::Footing& f = ag.footing;
+  if (f.ref != first) load_footing(*mesh_->detour_mesh(), first, f);
+  if (!f.usable || !dtPointInPolygon(ag.npos, f.verts, f.count)) return false;
+  float h = f.height;
+  if (!f.flat && dtStatusFailed(mesh_->query()->getPolyHeight(first, ag.npos, &h))) return false;
+  ag.npos[1] = h;
+  return true;
+}
+
+// Brings the corridor up to where the agent settled and to its goal: a step
+// within its first polygon and a slide within its last, which leave its path
+// as it is.
+void NavigationCrowd::catch_up_position(CrowdAgent& ag) {
+  if (!ag.corridor_behind) return;
+  ag.corridor_behind = false;
+  ag.corridor.movePosition(ag.at, mesh_->query(), &mesh_->filter());
+  assert(std::equal(ag.at, ag.at + 3, ag.corridor.getPos()));
+}
+
+void NavigationCrowd::catch_up_goal(CrowdAgent& ag) {
+  if (!ag.goal_behind) return;
+  ag.goal_behind = false;
+  ag.corridor.moveTargetPosition(ag.goal, mesh_->query(), &mesh_->filter());
+  assert(std::equal(ag.goal, ag.goal + 3, ag.corridor.getTarget()));
+}
+
+void NavigationCrowd::catch_up(CrowdAgent& ag) {
+  catch_up_position(ag);
+  catch_up_goal(ag);
+}
+
+void NavigationCrowd::reset_corridor(CrowdAgent& ag, dtPolyRef ref, const float* pos) {
+  ag.corridor.reset(ref, pos);
+  dtVcopy(ag.at, pos);
+  dtVcopy(ag.goal, pos);
+  ag.corridor_behind = ag.goal_behind = false;
 }
 
 Vec3 NavigationCrowd::position(int index) const {
@@ -702,14 +795,14 @@ NavigationCrowd::Readout NavigationCrowd::read(int index) const {
   r.position = get(ag.npos);
   r.velocity = get(ag.vel);
   r.path = path_of(ag);
-  if (r.path == PathState::Valid) r.straight = distance(r.position, get(ag.corridor.getTarget()));
+  if (r.path == PathState::Valid) r.straight = distance(r.position, get(ag.goal));
   return r;
 }
 
 float NavigationCrowd::straight_distance(int index) const {
   if (path_state(index) != PathState::Valid) return 0;
   const CrowdAgent& ag = agents_[static_cast<size_t>(index)];
-  return distance(get(ag.npos), get(ag.corridor.getTarget()));
+  return distance(get(ag.npos), get(ag.goal));
 }
 
 float NavigationCrowd::remaining_distance(int index) const {
@@ -724,7 +817,7 @@ float NavigationCrowd::remaining_distance(int index) const {
   }
   // The corners look a few turns ahead only; past them, count the straight line.
   if (ag.ncorners == 0 || !(ag.corner_flags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
-    d += distance(at, get(ag.corridor.getTarget()));
+    d += distance(at, get(ag.goal));
   return d;
 }
 

@@ -110,6 +110,11 @@ class NavigationCrowd {
   void steer(CrowdAgent& ag);
   void avoid(CrowdAgent& ag);
   void push_apart();
+  bool step_within(CrowdAgent& ag);
+  void catch_up_position(CrowdAgent& ag);
+  void catch_up_goal(CrowdAgent& ag);
+  void catch_up(CrowdAgent& ag);
+  void reset_corridor(CrowdAgent& ag, dtPolyRef ref, const float* pos);
 
   struct AvoidanceDeleter {
     void operator()(dtObstacleAvoidanceQuery* q) const { dtFreeObstacleAvoidanceQuery(q); }

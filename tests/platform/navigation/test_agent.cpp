@@ -229,6 +229,52 @@ TEST_F(AgentTest, AGoalBeyondTheLongestCorridorIsStillWalkedTo) {
   EXPECT_GT(surface->mesh().polygon_count(), 256) << "the way is longer than a corridor";
 }
 
+// A step that stays inside one polygon skips the walk over the mesh and, on
+// a flat polygon, the height lookup: on a ramp the agents must still keep to
+// the surface, frame by frame, up and down, at either frame time.
+TEST_F(AgentTest, KeepsToTheSurfaceOverARamp) {
+  constexpr float kRise = 12;  // degrees
+  const float top = 10 * std::tan(kRise * 3.14159265f / 180);
+  add_floor(6, 15, {0, 0, -12.5f});
+  add_floor(6, 15, {0, top, 12.5f});
+  const Quat tilt = Quat::euler(-kRise, 0, 0);
+  add_box(Vec3{0, top / 2, 0} - tilt * Vec3{0, 0.5f, 0}, {6, 1, 10 / std::cos(kRise * 3.14159265f / 180)})
+      ->transform()
+      .set_rotation(tilt);
+  build();
+  Vec3 low, high;
+  ASSERT_TRUE(surface->mesh().nearest_point({0, 0, -15}, {0.1f, 3, 0.1f}, low));
+  ASSERT_TRUE(surface->mesh().nearest_point({0, top, 15}, {0.1f, 3, 0.1f}, high));
+  ASSERT_GT(high.y - low.y, 1.0f) << "the way rises toward +z";
+
+  for (float dt : {kFrame, 0.02f}) {
+    SCOPED_TRACE(dt);
+    std::vector<NavigationAgent*> pack;
+    for (int i = 0; i < 3; ++i) {
+      pack.push_back(add_agent({-1.5f + 1.5f * i, 0, -15}));
+      pack.back()->avoidance = i % 2 == 0;
+    }
+    float highest = 0, worst = 0;
+    for (float goal_z : {15.0f, -15.0f}) {
+      for (size_t i = 0; i < pack.size(); ++i) pack[i]->set_destination({-1.5f + 1.5f * i, goal_z > 0 ? top : 0, goal_z});
+      for (int f = 0; f < static_cast<int>(12 / dt); ++f) {
+        world.step(dt);
+        for (NavigationAgent* a : pack) {
+          Vec3 p = pos(a), below;
+          ASSERT_TRUE(surface->mesh().nearest_point(p, {0.05f, 3, 0.05f}, below));
+          worst = std::max(worst, std::fabs(p.y - below.y));
+          highest = std::max(highest, p.y);
+        }
+      }
+      for (size_t i = 0; i < pack.size(); ++i)
+        EXPECT_LT(flat(pos(pack[i]), {-1.5f + 1.5f * i, 0, goal_z}), 0.5f) << "agent " << i << " got there";
+    }
+    EXPECT_GT(highest, high.y - 0.05f) << "climbed the ramp";
+    EXPECT_LT(worst, 1e-3f) << "off the surface by this much";
+    for (NavigationAgent* a : pack) a->game_object().set_active(false);
+  }
+}
+
 TEST_F(AgentTest, StandsStillWhileDisabledOrWhileTimeIsStopped) {
   add_floor(10, 30);
   build();
