@@ -34,6 +34,8 @@ World::World() {
   invokes_.reserve(64);
   type_entries_.reserve(kTypeEntries);
   type_items_.reserve(kTypeItems);
+  named_entries_.reserve(kNamedEntries);
+  named_items_.reserve(kNamedItems);
 }
 
 World::~World() {
@@ -82,44 +84,74 @@ const World::TypeEntry* World::type_entry(const std::type_info& type, CastFn cas
   return &type_entries_.back();
 }
 
-const std::vector<GameObject*>* World::named(bool tag, std::string_view key) const {
+bool World::named(bool tag, std::string_view key, NamedList& out) const {
+  if (key.size() > sizeof(NamedEntry::key)) return false;
+  if (named_items_serial_ != names_serial_) {
+    // Every list is stale after a change: start the items afresh.
+    named_items_.clear();
+    named_items_serial_ = names_serial_;
+  }
   NamedEntry* entry = nullptr;
   for (NamedEntry& e : named_entries_)
-    if (e.tag == tag && e.key == key) {
+    if (e.tag == tag && std::string_view(e.key, e.length) == key) {
       entry = &e;
       break;
     }
   if (!entry) {
-    if (named_entries_.size() >= kNamedEntries) return nullptr;
-    if (named_entries_.capacity() < kNamedEntries) named_entries_.reserve(kNamedEntries);
-    entry = &named_entries_.emplace_back(NamedEntry{tag, std::string(key), {}, 0});
+    if (named_entries_.size() >= kNamedEntries) return false;
+    entry = &named_entries_.emplace_back();
+    entry->tag = tag;
+    entry->length = static_cast<uint8_t>(key.size());
+    std::copy(key.begin(), key.end(), entry->key);
   }
   if (entry->serial != names_serial_) {
-    entry->objects.clear();
-    for (GameObject* o : objects_in_order_)
-      if (!o->dead_ && (tag ? o->tag_ : o->name_) == key) entry->objects.push_back(o);
+    const size_t begin = named_items_.size();
+    for (GameObject* o : objects_in_order_) {
+      if (o->dead_ || (tag ? o->tag_ : o->name_) != key) continue;
+      if (named_items_.size() == named_items_.capacity()) {
+        named_items_.resize(begin);
+        return false;
+      }
+      named_items_.push_back(o);
+    }
+    entry->begin = static_cast<uint32_t>(begin);
+    entry->count = static_cast<uint32_t>(named_items_.size() - begin);
     entry->serial = names_serial_;
   }
-  return &entry->objects;
+  out.begin = named_items_.data() + entry->begin;
+  out.end = out.begin + entry->count;
+  return true;
 }
 
 GameObject* World::find_with_tag(std::string_view tag) const {
-  const std::vector<GameObject*>* listed = named(true, tag);
-  for (GameObject* o : listed ? *listed : objects_in_order_)
-    if (live_in_scene(o) && o->active_in_hierarchy_ && o->tag_ == tag) return o;
+  NamedList l{};
+  if (!named(true, tag, l)) {
+    l.begin = objects_in_order_.data();
+    l.end = l.begin + objects_in_order_.size();
+  }
+  for (GameObject* const* it = l.begin; it != l.end; ++it)
+    if (GameObject* o = *it; live_in_scene(o) && o->active_in_hierarchy_ && o->tag_ == tag) return o;
   return nullptr;
 }
 
 void World::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
-  const std::vector<GameObject*>* listed = named(true, tag);
-  for (GameObject* o : listed ? *listed : objects_in_order_)
-    if (live_in_scene(o) && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o);
+  NamedList l{};
+  if (!named(true, tag, l)) {
+    l.begin = objects_in_order_.data();
+    l.end = l.begin + objects_in_order_.size();
+  }
+  for (GameObject* const* it = l.begin; it != l.end; ++it)
+    if (GameObject* o = *it; live_in_scene(o) && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o);
 }
 
 GameObject* World::find(std::string_view name) const {
-  const std::vector<GameObject*>* listed = named(false, name);
-  for (GameObject* o : listed ? *listed : objects_in_order_)
-    if (live_in_scene(o) && o->active_in_hierarchy_ && o->name_ == name) return o;
+  NamedList l{};
+  if (!named(false, name, l)) {
+    l.begin = objects_in_order_.data();
+    l.end = l.begin + objects_in_order_.size();
+  }
+  for (GameObject* const* it = l.begin; it != l.end; ++it)
+    if (GameObject* o = *it; live_in_scene(o) && o->active_in_hierarchy_ && o->name_ == name) return o;
   return nullptr;
 }
 

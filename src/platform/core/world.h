@@ -276,16 +276,25 @@ class World {
   // Look-ups by name and by tag: the objects that carry each name or tag
   // asked for, in creation order, kept while no object is made or freed and
   // no name or tag changes; only activity is checked at each look-up.
+  // Storage is sized when the World is made, so a look-up never allocates;
+  // a key too long for an entry, or no room left, means a walk as before.
   struct NamedEntry {
-    bool tag;
-    std::string key;
-    std::vector<GameObject*> objects;
+    bool tag = false;
+    uint8_t length = 0;
+    char key[30] = {};
+    uint32_t begin = 0, count = 0;
     uint64_t serial = 0;  // names_serial_ it was listed under
   };
-  static constexpr size_t kNamedEntries = 24;
-  // nullptr: no room to list it; walk instead.
-  const std::vector<GameObject*>* named(bool tag, std::string_view key) const;
+  static constexpr size_t kNamedEntries = 32, kNamedItems = 2048;
+  struct NamedList {
+    GameObject* const* begin;
+    GameObject* const* end;
+  };
+  // False: no room to list it; walk instead.
+  bool named(bool tag, std::string_view key, NamedList& out) const;
   mutable std::vector<NamedEntry> named_entries_;
+  mutable std::vector<GameObject*> named_items_;
+  mutable uint64_t named_items_serial_ = 0;  // names_serial_ the items were listed under
 
   GameObject* new_object(std::string name, GameObject* parent, bool as_template);
   void wake_tree(GameObject* o);   // awake + on_enable for what is active, parents first

@@ -280,6 +280,10 @@ TEST(Lifecycle, LookupsByNameAndTagFollowEveryChange) {
   w.find_all_with_tag("U", all);
   EXPECT_EQ(all, (std::vector<GameObject*>{later}));
 
+  const std::string long_name(40, 'x');
+  GameObject* long_named = w.create_object(long_name);
+  EXPECT_EQ(w.find(long_name), long_named) << "a key too long to list is found by a walk";
+
   // More names than the lists hold are still found, by a walk.
   std::vector<GameObject*> many;
   for (int i = 0; i < 40; ++i) many.push_back(w.create_object("n" + std::to_string(i)));
