@@ -5,8 +5,8 @@
 //
 //   frame_check [--frames N] [--strict] [--trace]
 //
-// --strict: exit 1 when the median is 500 us or more or the 95th percentile
-// 1000 us or more. Without it the exit code only says whether it could measure.
+// --strict: exit 1 when the median is 150 us or more or the 95th percentile
+// 250 us or more. Without it the exit code only says whether it could measure.
 // --trace: when frames allocated, print where (the timings are then not to be trusted).
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,7 @@
 #include "bench/rig/frame_measure.h"
 
 namespace {
-constexpr double kMedianGoalUs = 500, kP95GoalUs = 1000;
+constexpr double kMedianGoalUs = 150, kP95GoalUs = 250;
 }  // namespace
 
 int main(int argc, char** argv) {
