@@ -123,33 +123,30 @@ bool World::named(bool tag, std::string_view key, NamedList& out) const {
   return true;
 }
 
-GameObject* World::find_with_tag(std::string_view tag) const {
+World::NamedList World::candidates(bool tag, std::string_view key) const {
   NamedList l{};
-  if (!named(true, tag, l)) {
+  if (!named(tag, key, l)) {
     l.begin = objects_in_order_.data();
     l.end = l.begin + objects_in_order_.size();
   }
+  return l;
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+  const NamedList l = candidates(true, tag);
   for (GameObject* const* it = l.begin; it != l.end; ++it)
     if (GameObject* o = *it; live_in_scene(o) && o->active_in_hierarchy_ && o->tag_ == tag) return o;
   return nullptr;
 }
 
 void World::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
-  NamedList l{};
-  if (!named(true, tag, l)) {
-    l.begin = objects_in_order_.data();
-    l.end = l.begin + objects_in_order_.size();
-  }
+  const NamedList l = candidates(true, tag);
   for (GameObject* const* it = l.begin; it != l.end; ++it)
     if (GameObject* o = *it; live_in_scene(o) && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o);
 }
 
 GameObject* World::find(std::string_view name) const {
-  NamedList l{};
-  if (!named(false, name, l)) {
-    l.begin = objects_in_order_.data();
-    l.end = l.begin + objects_in_order_.size();
-  }
+  const NamedList l = candidates(false, name);
   for (GameObject* const* it = l.begin; it != l.end; ++it)
     if (GameObject* o = *it; live_in_scene(o) && o->active_in_hierarchy_ && o->name_ == name) return o;
   return nullptr;

@@ -292,6 +292,8 @@ class World {
   };
   // False: no room to list it; walk instead.
   bool named(bool tag, std::string_view key, NamedList& out) const;
+  // The listed objects, or every object when there is no room to list them.
+  NamedList candidates(bool tag, std::string_view key) const;
   mutable std::vector<NamedEntry> named_entries_;
   mutable std::vector<GameObject*> named_items_;
   mutable uint64_t named_items_serial_ = 0;  // names_serial_ the items were listed under
