@@ -15,61 +15,12 @@ import sys
 SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "scenes")
 
 
-# --- a JSON reader that remembers where each value sits in the text ---------
-
-class Node:
-    def __init__(self, kind, start, end, value=None, items=None):
-        self.kind, self.start, self.end, self.value, self.items = kind, start, end, value, items
-
-
-def _ws(s, i):
-    while i < len(s) and s[i] in " \t\r\n":
-        i += 1
-    return i
-
-
-def _parse(s, i):
-    i = _ws(s, i)
-    c = s[i]
-    if c == "{":
-        items, j = [], _ws(s, i + 1)
-        if s[j] == "}":
-            return Node("object", i, j + 1, items=items), j + 1
-        while True:
-            key, j = _parse(s, j)
-            j = _ws(s, j)
-            assert s[j] == ":", f"':' expected at {j}"
-            val, j = _parse(s, j + 1)
-            items.append((key.value, val))
-            j = _ws(s, j)
-            if s[j] == ",":
-                j = _ws(s, j + 1)
-                continue
-            assert s[j] == "}", f"'}}' expected at {j}"
-            return Node("object", i, j + 1, items=items), j + 1
-    if c == "[":
-        items, j = [], _ws(s, i + 1)
-        if s[j] == "]":
-            return Node("array", i, j + 1, items=items), j + 1
-        while True:
-            val, j = _parse(s, j)
-            items.append(val)
-            j = _ws(s, j)
-            if s[j] == ",":
-                j += 1
-                continue
-            assert s[j] == "]", f"']' expected at {j}"
-            return Node("array", i, j + 1, items=items), j + 1
-    dec = json.JSONDecoder()
-    val, j = dec.raw_decode(s, i)
-    return Node("scalar", i, j, value=val), j
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scenelib import parse  # noqa: E402
 
 
 def get(node, key):
-    for k, v in node.items:
-        if k == key:
-            return v
-    return None
+    return node.get(key)
 
 
 class SceneText:
@@ -82,7 +33,7 @@ class SceneText:
         self.reparse()
 
     def reparse(self):
-        self.root, _ = _parse(self.text, 0)
+        self.root = parse(self.text)
 
     def value(self, node):
         return json.loads(self.text[node.start:node.end])
