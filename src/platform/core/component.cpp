@@ -10,11 +10,6 @@ World& Component::world() const { return owner_->world(); }
 
 void Component::set_enabled(bool on) { owner_->world().set_component_enabled(this, on); }
 
-bool Component::is_active_and_enabled() const {
-  return enabled_ && !destroyed_ && owner_ && owner_->active_in_hierarchy() && !owner_->destroyed() &&
-         !owner_->is_template();
-}
-
 void Component::invoke(std::string_view method, float seconds) { world().add_invoke(this, method, seconds, -1); }
 void Component::invoke_repeating(std::string_view method, float seconds, float period) {
   world().add_invoke(this, method, seconds, period < 0 ? 0 : period);

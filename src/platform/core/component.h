@@ -46,7 +46,8 @@ class Component {
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
   // Enabled and on an object that is active in the hierarchy.
-  bool is_active_and_enabled() const;
+  // Defined in object.h: the frame phases ask it of every listed component.
+  inline bool is_active_and_enabled() const;
   bool destroyed() const { return destroyed_; }
 
   // Delayed calls of this component's own bound methods, in game time.

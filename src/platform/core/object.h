@@ -130,4 +130,10 @@ class GameObject {
   std::vector<Component*> components_;
 };
 
+// Activity first: most components asked sit switched off in pools.
+inline bool Component::is_active_and_enabled() const {
+  return owner_ && owner_->active_in_hierarchy() && enabled_ && !destroyed_ && !owner_->destroyed() &&
+         !owner_->is_template();
+}
+
 }  // namespace platform

@@ -164,12 +164,9 @@ void World::run_phase(uint32_t phase) {
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    // is_active_and_enabled, read in place: most of a level's listed
-    // components sit switched off in pools, so this test is most of the walk.
-    const GameObject* o = c->owner_;
-    if (!o->active_in_hierarchy_ || !c->started_ || !c->enabled_ || c->destroyed_ || o->destroy_pending_ ||
-        o->dead_ || o->template_)
-      continue;
+    // Most of a level's listed components sit switched off in pools, so
+    // this test (inline) is most of the walk.
+    if (!c->is_active_and_enabled() || !c->started_) continue;
     switch (phase) {
       case kPhaseUpdate: c->update(); break;
       case kPhaseLateUpdate: c->late_update(); break;
