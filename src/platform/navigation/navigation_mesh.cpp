@@ -1,5 +1,7 @@
 #include "platform/navigation/navigation_mesh.h"
 
+#include <DetourCommon.h>
+
 namespace platform {
 
 namespace {
@@ -7,6 +9,10 @@ namespace {
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxStraightPath = 256;
+// The narrow first look of nearest_point, and how much nearer than its
+// reach a find must be to stand (room for rounding in the distance).
+constexpr float kFirstLook = 1.0f;
+constexpr float kFirstLookSure = 0.95f * kFirstLook;
 
 void put(Vec3 v, float* out) {
   out[0] = v.x;
@@ -45,6 +51,22 @@ bool NavigationMesh::nearest_point(Vec3 p, Vec3 half_extents, Vec3& out, dtPolyR
   put(p, center);
   put(half_extents, ext);
   dtPolyRef ref = 0;
+  // A wide look weighs every polygon in its box, and most asks land on or
+  // beside the mesh. A narrow look first (full height, kFirstLook across):
+  // a polygon it leaves out lies wholly beyond the narrow box across, so it
+  // is at least kFirstLook away; a find clearly nearer than that is what the
+  // wide look would find too, since the narrow look visits its polygons in
+  // the same order.
+  if (ext[0] > kFirstLook && ext[2] > kFirstLook) {
+    const float narrow[3] = {kFirstLook, ext[1], kFirstLook};
+    if (dtStatusSucceed(query_->findNearestPoly(center, narrow, &filter_, &ref, nearest)) && ref &&
+        dtVdistSqr(center, nearest) < kFirstLookSure * kFirstLookSure) {
+      out = {nearest[0], nearest[1], nearest[2]};
+      if (ref_out) *ref_out = ref;
+      return true;
+    }
+    ref = 0;
+  }
   if (dtStatusFailed(query_->findNearestPoly(center, ext, &filter_, &ref, nearest)) || !ref) return false;
   out = {nearest[0], nearest[1], nearest[2]};
   if (ref_out) *ref_out = ref;

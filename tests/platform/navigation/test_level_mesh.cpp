@@ -13,6 +13,8 @@
 
 #include "platform/navigation/navigation_mesh_builder.h"
 
+#include <DetourNavMeshQuery.h>
+
 namespace platform {
 namespace {
 
@@ -67,13 +69,21 @@ std::string describe(const NavigationMesh& mesh) {
   return out;
 }
 
-TEST(MeshFixture, LevelPathBuildsTheSameMeshAsBefore) {
-  const std::string dir = std::string(DROVENMARK_SOURCE_DIR) + "/tests/data/navigation/";
-  const std::vector<NavigationBox> boxes = read_boxes(dir + "level25_boxes.txt");
-  ASSERT_EQ(boxes.size(), 81u);
-  // The level's surface settings.
+std::vector<NavigationBox> level_boxes() {
+  return read_boxes(std::string(DROVENMARK_SOURCE_DIR) + "/tests/data/navigation/level25_boxes.txt");
+}
+
+// The level's surface settings.
+NavigationBuildSettings level_settings() {
   NavigationBuildSettings settings;
   settings.agent_radius = 0.4f;
+  return settings;
+}
+
+TEST(LevelMesh, BuildsTheSameMeshAsBefore) {
+  const std::vector<NavigationBox> boxes = level_boxes();
+  ASSERT_EQ(boxes.size(), 81u);
+  const NavigationBuildSettings settings = level_settings();
 
   // The same path turned off the axes too: faces that no longer line up
   // with the cells are where a shortcut in the rasterizing would show.
@@ -117,6 +127,48 @@ TEST(MeshFixture, LevelPathBuildsTheSameMeshAsBefore) {
     ASSERT_TRUE(builder.build(settings, c.yaw == 0 ? boxes : turned, mesh, error)) << c.name << ": " << error;
     EXPECT_EQ(describe(mesh), c.expected) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// nearest_point against one plain wide look of the mesh query, on a grid of
+// points over the level and off it: on the floor, inside hurdles and walls,
+// beside the path, above and below it.
+TEST(LevelMesh, NearestPointFindsWhatAWideLookFinds) {
+  NavigationMeshBuilder builder;
+  NavigationMesh mesh;
+  std::string error;
+  ASSERT_TRUE(builder.build(level_settings(), level_boxes(), mesh, error)) << error;
+  struct Reach {
+    Vec3 half;
+  } reaches[] = {{{3, 3, 3}}, {{1.5f, 0.5f, 4}}, {{0.8f, 2, 0.8f}}};
+  int checked = 0, found = 0;
+  for (const Reach& r : reaches)
+    for (float y : {-1.5f, 0.0f, 0.6f, 2.5f, 5.0f})
+      for (float z = -4; z < 222; z += 0.61f)
+        for (float x = -9; x <= 9; x += 0.37f) {
+          const float c[3] = {x, y, z}, e[3] = {r.half.x, r.half.y, r.half.z};
+          dtPolyRef want = 0;
+          float want_at[3] = {};
+          ASSERT_TRUE(dtStatusSucceed(mesh.query()->findNearestPoly(c, e, &mesh.filter(), &want, want_at)));
+          Vec3 at;
+          dtPolyRef ref = 0;
+          const bool got = mesh.nearest_point({x, y, z}, r.half, at, &ref);
+          ++checked;
+          ASSERT_EQ(got, want != 0) << x << "," << y << "," << z;
+          if (!got) continue;
+          ++found;
+          ASSERT_EQ(ref, want) << x << "," << y << "," << z;
+          ASSERT_EQ(at.x, want_at[0]);
+          ASSERT_EQ(at.y, want_at[1]);
+          ASSERT_EQ(at.z, want_at[2]);
+        }
+  EXPECT_GT(found, checked / 4);
+  EXPECT_LT(found, checked);
 }
 
 }  // namespace
