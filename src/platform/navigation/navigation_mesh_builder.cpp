@@ -11,6 +11,7 @@
 #include <Recast.h>
 
 #include "platform/core/log.h"
+#include "platform/navigation/navigation_erosion.h"
 
 namespace platform {
 
@@ -66,6 +67,29 @@ int ilog2_ceil(unsigned v) {
 }
 
 }  // namespace
+
+void erode_one_cell(rcCompactHeightfield& chf, std::vector<int>& border) {
+  border.clear();
+  const int w = chf.width, h = chf.height;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const rcCompactCell& c = chf.cells[x + y * w];
+      for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end; ++i) {
+        if (chf.areas[i] == RC_NULL_AREA) continue;
+        const rcCompactSpan& s = chf.spans[i];
+        int walkable_sides = 0;
+        for (int dir = 0; dir < 4; ++dir) {
+          const int con = rcGetCon(s, dir);
+          if (con == RC_NOT_CONNECTED) break;
+          const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
+          if (chf.areas[chf.cells[nx + ny * w].index + con] == RC_NULL_AREA) break;
+          ++walkable_sides;
+        }
+        if (walkable_sides != 4) border.push_back(i);
+      }
+    }
+  for (int i : border) chf.areas[i] = RC_NULL_AREA;
+}
 
 std::string NavigationMeshBuilder::check_settings(const NavigationBuildSettings& s) {
   auto bad = [](const char* name, float v, const char* rule) {
@@ -266,7 +290,13 @@ void build_tile(const TileInputs& in, rcContext& ctx, TileOutput& out) {
   // pieces whose contours stay short. Layer regions keep the floor whole
   // around its holes, and turning such contours into polygons cost twice as
   // much as this whole build.
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
+  if (cfg.walkableRadius == 1) {
+    std::vector<int> border;
+    border.reserve(static_cast<size_t>(chf->spanCount));
+    erode_one_cell(*chf, border);
+  }
+  if ((cfg.walkableRadius != 1 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) ||
+      !rcBuildDistanceField(&ctx, *chf) ||
       !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     out.error = "could not partition the walkable area";
     return;

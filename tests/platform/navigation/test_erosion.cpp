@@ -1,0 +1,74 @@
+#include "platform/navigation/navigation_erosion.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct HeightfieldFree {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactFree {
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+using Compact = std::unique_ptr<rcCompactHeightfield, CompactFree>;
+
+// A field of random columns: floors at a few heights, steps within and
+// beyond the climb, ceilings low and high, unwalkable spans, empty cells.
+Compact random_field(unsigned seed) {
+  std::mt19937 rng(seed);
+  const int w = 24, h = 17;
+  rcContext ctx(false);
+  std::unique_ptr<rcHeightfield, HeightfieldFree> hf(rcAllocHeightfield());
+  const float bmin[3] = {0, 0, 0}, bmax[3] = {w * 0.5f, 20, h * 0.5f};
+  EXPECT_TRUE(rcCreateHeightfield(&ctx, *hf, w, h, bmin, bmax, 0.5f, 0.05f));
+  // Floors in blocks of a few cells, each at its own height, with bumps
+  // within the climb.
+  std::uniform_int_distribution<int> kind(0, 29), block(0, 20), bump(0, 3), gap(20, 80), thick(1, 30);
+  int level[6][6];
+  for (auto& row : level)
+    for (int& v : row) v = block(rng);
+  for (int z = 0; z < h; ++z)
+    for (int x = 0; x < w; ++x) {
+      const int k = kind(rng);
+      if (k == 0) continue;
+      int top = 30 + level[x / 5][z / 4] + bump(rng);
+      for (int layer = 0; layer < (k > 25 ? 2 : 1); ++layer) {
+        const int bottom = top - thick(rng);
+        EXPECT_TRUE(rcAddSpan(&ctx, *hf, x, z, static_cast<unsigned short>(bottom), static_cast<unsigned short>(top),
+                              k == 1 ? RC_NULL_AREA : RC_WALKABLE_AREA, 8));
+        top += thick(rng) + gap(rng);
+      }
+    }
+  Compact chf(rcAllocCompactHeightfield());
+  EXPECT_TRUE(rcBuildCompactHeightfield(&ctx, 40, 8, *hf, *chf));
+  // Spans marked unwalkable after the compaction, as an area marking would.
+  for (int i = 0; i < chf->spanCount; ++i)
+    if (kind(rng) == 0) chf->areas[i] = RC_NULL_AREA;
+  return chf;
+}
+
+TEST(Erosion, OneCellClearsWhatRecastClears) {
+  rcContext ctx(false);
+  std::vector<int> scratch;
+  int cleared = 0, kept = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    Compact ours = random_field(seed), theirs = random_field(seed);
+    ASSERT_EQ(ours->spanCount, theirs->spanCount);
+    erode_one_cell(*ours, scratch);
+    ASSERT_TRUE(rcErodeWalkableArea(&ctx, 1, *theirs));
+    for (int i = 0; i < ours->spanCount; ++i) {
+      ASSERT_EQ(ours->areas[i], theirs->areas[i]) << "seed " << seed << " span " << i;
+      (ours->areas[i] == RC_NULL_AREA ? cleared : kept)++;
+    }
+  }
+  // Both outcomes happen often enough to mean something.
+  EXPECT_GT(cleared, 1000) << kept;
+  EXPECT_GT(kept, 1000);
+}
+
+}  // namespace
+}  // namespace platform
