@@ -1,5 +1,7 @@
 #include "platform/navigation/navigation_mesh.h"
 
+#include <cmath>
+
 #include <DetourCommon.h>
 
 namespace platform {
@@ -9,10 +11,11 @@ namespace {
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxStraightPath = 256;
-// The narrow first look of nearest_point, and how much nearer than its
-// reach a find must be to stand (room for rounding in the distance).
-constexpr float kFirstLook = 1.0f;
-constexpr float kFirstLookSure = 0.95f * kFirstLook;
+// Polygons nearest_point weighs itself; a box holding more goes to the
+// query's own search.
+constexpr int kNearPolys = 128;
+// Rounding room when a polygon's bounds rule it out.
+constexpr float kMeasureSlack = 1e-4f;
 
 void put(Vec3 v, float* out) {
   out[0] = v.x;
@@ -45,29 +48,99 @@ bool NavigationMesh::adopt(dtNavMesh* mesh, int polygons, int tiles) {
   return true;
 }
 
+namespace {
+
+// How near a polygon may be to p at best, in the measure the mesh query
+// ranks polygons by: straight distance squared, except from a point right
+// above or below the polygon, whose height difference counts only beyond
+// the climb. From the polygon's bounds (outline and detail points).
+float least_measure(const dtMeshTile& tile, const dtPoly& poly, const float* p) {
+  float lo[3], hi[3];
+  dtVcopy(lo, &tile.verts[poly.verts[0] * 3]);
+  dtVcopy(hi, lo);
+  for (int i = 1; i < poly.vertCount; ++i) {
+    dtVmin(lo, &tile.verts[poly.verts[i] * 3]);
+    dtVmax(hi, &tile.verts[poly.verts[i] * 3]);
+  }
+  if (tile.detailMeshes) {
+    const dtPolyDetail& d = tile.detailMeshes[&poly - tile.polys];
+    for (unsigned j = 0; j < d.vertCount; ++j) {
+      dtVmin(lo, &tile.detailVerts[(d.vertBase + j) * 3]);
+      dtVmax(hi, &tile.detailVerts[(d.vertBase + j) * 3]);
+    }
+  }
+  float gap[3];
+  for (int k = 0; k < 3; ++k) gap[k] = p[k] < lo[k] ? lo[k] - p[k] : p[k] > hi[k] ? p[k] - hi[k] : 0;
+  // Beside the bounds across: never above the polygon, the plain distance.
+  if (gap[0] > 0 || gap[2] > 0) return dtVlenSqr(gap);
+  const float above = gap[1] - tile.header->walkableClimb;
+  return above > 0 ? above * above : 0;
+}
+
+}  // namespace
+
 bool NavigationMesh::nearest_point(Vec3 p, Vec3 half_extents, Vec3& out, dtPolyRef* ref_out) const {
   if (!query_) return false;
   float center[3], ext[3], nearest[3];
   put(p, center);
   put(half_extents, ext);
   dtPolyRef ref = 0;
-  // A wide look weighs every polygon in its box, and most asks land on or
-  // beside the mesh. A narrow look first (full height, kFirstLook across):
-  // a polygon it leaves out lies wholly beyond the narrow box across, so it
-  // is at least kFirstLook away; a find clearly nearer than that is what the
-  // wide look would find too, since the narrow look visits its polygons in
-  // the same order.
-  if (ext[0] > kFirstLook && ext[2] > kFirstLook) {
-    const float narrow[3] = {kFirstLook, ext[1], kFirstLook};
-    if (dtStatusSucceed(query_->findNearestPoly(center, narrow, &filter_, &ref, nearest)) && ref &&
-        dtVdistSqr(center, nearest) < kFirstLookSure * kFirstLookSure) {
-      out = {nearest[0], nearest[1], nearest[2]};
-      if (ref_out) *ref_out = ref;
-      return true;
+  // The query weighs every polygon in the box, each a walk over its detail
+  // triangles, and keeps the first of the nearest in the order it meets
+  // them. The same polygons in the same order here, but one whose bounds
+  // alone put it clearly further than the nearest so far is passed over:
+  // it could not have won. The polygon likeliest to be nearest is weighed
+  // first, so that most of the others are passed over.
+  dtPolyRef refs[kNearPolys];
+  float least[kNearPolys];
+  int count = 0;
+  const dtStatus st = query_->queryPolygons(center, ext, &filter_, refs, &count, kNearPolys);
+  bool plain = dtStatusFailed(st) || dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
+  int first = -1;
+  for (int i = 0; i < count && !plain; ++i) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh_->getTileAndPolyByRefUnsafe(refs[i], &tile, &poly);
+    if (poly->getType() != DT_POLYTYPE_GROUND) {
+      plain = true;
+      break;
     }
-    ref = 0;
+    least[i] = least_measure(*tile, *poly, center);
+    if (first < 0 || least[i] < least[first]) first = i;
   }
-  if (dtStatusFailed(query_->findNearestPoly(center, ext, &filter_, &ref, nearest)) || !ref) return false;
+  if (plain) {
+    if (dtStatusFailed(query_->findNearestPoly(center, ext, &filter_, &ref, nearest)) || !ref) return false;
+  } else {
+    if (count == 0) return false;
+    float best = 0;
+    int best_at = -1;
+    auto weigh = [&](int i) {
+      float at[3], diff[3];
+      bool over = false;
+      if (dtStatusFailed(query_->closestPointOnPoly(refs[i], center, at, &over))) return;
+      dtVsub(diff, center, at);
+      float d;
+      if (over) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        mesh_->getTileAndPolyByRefUnsafe(refs[i], &tile, &poly);
+        d = std::fabs(diff[1]) - tile->header->walkableClimb;
+        d = d > 0 ? d * d : 0;
+      } else {
+        d = dtVlenSqr(diff);
+      }
+      if (best_at < 0 || d < best || (d == best && i < best_at)) {
+        best = d;
+        best_at = i;
+        dtVcopy(nearest, at);
+      }
+    };
+    weigh(first);
+    for (int i = 0; i < count; ++i)
+      if (i != first && !(least[i] > best * (1 + kMeasureSlack) + kMeasureSlack)) weigh(i);
+    if (best_at < 0) return false;
+    ref = refs[best_at];
+  }
   out = {nearest[0], nearest[1], nearest[2]};
   if (ref_out) *ref_out = ref;
   return true;
