@@ -11,7 +11,7 @@
 #include <Recast.h>
 
 #include "platform/core/log.h"
-#include "platform/navigation/navigation_erosion.h"
+#include "platform/navigation/navigation_field.h"
 
 namespace platform {
 
@@ -67,29 +67,6 @@ int ilog2_ceil(unsigned v) {
 }
 
 }  // namespace
-
-void erode_one_cell(rcCompactHeightfield& chf, std::vector<int>& border) {
-  border.clear();
-  const int w = chf.width, h = chf.height;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const rcCompactCell& c = chf.cells[x + y * w];
-      for (int i = static_cast<int>(c.index), end = static_cast<int>(c.index + c.count); i < end; ++i) {
-        if (chf.areas[i] == RC_NULL_AREA) continue;
-        const rcCompactSpan& s = chf.spans[i];
-        int walkable_sides = 0;
-        for (int dir = 0; dir < 4; ++dir) {
-          const int con = rcGetCon(s, dir);
-          if (con == RC_NOT_CONNECTED) break;
-          const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
-          if (chf.areas[chf.cells[nx + ny * w].index + con] == RC_NULL_AREA) break;
-          ++walkable_sides;
-        }
-        if (walkable_sides != 4) border.push_back(i);
-      }
-    }
-  for (int i : border) chf.areas[i] = RC_NULL_AREA;
-}
 
 std::string NavigationMeshBuilder::check_settings(const NavigationBuildSettings& s) {
   auto bad = [](const char* name, float v, const char* rule) {
@@ -290,13 +267,16 @@ void build_tile(const TileInputs& in, rcContext& ctx, TileOutput& out) {
   // pieces whose contours stay short. Layer regions keep the floor whole
   // around its holes, and turning such contours into polygons cost twice as
   // much as this whole build.
-  if (cfg.walkableRadius == 1) {
-    std::vector<int> border;
-    border.reserve(static_cast<size_t>(chf->spanCount));
-    erode_one_cell(*chf, border);
-  }
-  if ((cfg.walkableRadius != 1 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) ||
-      !rcBuildDistanceField(&ctx, *chf) ||
+  SpanNeighbours neighbours;
+  neighbours.build(*chf);
+  std::vector<int> border;
+  std::vector<unsigned short> raw;
+  bool eroded = true;
+  if (cfg.walkableRadius == 1)
+    erode_one_cell(*chf, neighbours, border);
+  else
+    eroded = rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
+  if (!eroded || !build_distance_field(*chf, neighbours, raw) ||
       !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     out.error = "could not partition the walkable area";
     return;

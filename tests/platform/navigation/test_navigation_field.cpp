@@ -1,4 +1,4 @@
-#include "platform/navigation/navigation_erosion.h"
+#include "platform/navigation/navigation_field.h"
 
 #include <gtest/gtest.h>
 
@@ -20,45 +20,51 @@ using Compact = std::unique_ptr<rcCompactHeightfield, CompactFree>;
 // beyond the climb, ceilings low and high, unwalkable spans, empty cells.
 Compact random_field(unsigned seed) {
   std::mt19937 rng(seed);
-  const int w = 24, h = 17;
+  const int w = 40, h = 30;
   rcContext ctx(false);
   std::unique_ptr<rcHeightfield, HeightfieldFree> hf(rcAllocHeightfield());
   const float bmin[3] = {0, 0, 0}, bmax[3] = {w * 0.5f, 20, h * 0.5f};
   EXPECT_TRUE(rcCreateHeightfield(&ctx, *hf, w, h, bmin, bmax, 0.5f, 0.05f));
   // Floors in blocks of a few cells, each at its own height, with bumps
-  // within the climb.
-  std::uniform_int_distribution<int> kind(0, 29), block(0, 20), bump(0, 3), gap(20, 80), thick(1, 30);
-  int level[6][6];
+  // within the climb; on even seeds the blocks differ by less than the
+  // climb too, so that areas run wide.
+  std::uniform_int_distribution<int> kind(0, 29), block(0, seed % 2 ? 20 : 4), bump(0, 3), gap(20, 80), thick(1, 30);
+  int level[8][8];
   for (auto& row : level)
     for (int& v : row) v = block(rng);
   for (int z = 0; z < h; ++z)
     for (int x = 0; x < w; ++x) {
       const int k = kind(rng);
       if (k == 0) continue;
-      int top = 30 + level[x / 5][z / 4] + bump(rng);
-      for (int layer = 0; layer < (k > 25 ? 2 : 1); ++layer) {
-        const int bottom = top - thick(rng);
+      // A floor, and now and then a ceiling over it, low or high.
+      int bottom = 0, top = 30 + level[x / 5][z / 4] + bump(rng);
+      for (int layer = 0; layer < (k == 29 ? 2 : 1); ++layer) {
+        if (layer == 0)
+          bottom = top - thick(rng);
+        else
+          top = (bottom = top + gap(rng)) + thick(rng);
         EXPECT_TRUE(rcAddSpan(&ctx, *hf, x, z, static_cast<unsigned short>(bottom), static_cast<unsigned short>(top),
                               k == 1 ? RC_NULL_AREA : RC_WALKABLE_AREA, 8));
-        top += thick(rng) + gap(rng);
       }
     }
   Compact chf(rcAllocCompactHeightfield());
   EXPECT_TRUE(rcBuildCompactHeightfield(&ctx, 40, 8, *hf, *chf));
   // Spans marked unwalkable after the compaction, as an area marking would.
   for (int i = 0; i < chf->spanCount; ++i)
-    if (kind(rng) == 0) chf->areas[i] = RC_NULL_AREA;
+    if (kind(rng) == 0 && kind(rng) < 15) chf->areas[i] = RC_NULL_AREA;
   return chf;
 }
 
-TEST(Erosion, OneCellClearsWhatRecastClears) {
+TEST(NavigationField, OneCellErosionClearsWhatRecastClears) {
   rcContext ctx(false);
   std::vector<int> scratch;
   int cleared = 0, kept = 0;
   for (unsigned seed = 1; seed <= 40; ++seed) {
     Compact ours = random_field(seed), theirs = random_field(seed);
     ASSERT_EQ(ours->spanCount, theirs->spanCount);
-    erode_one_cell(*ours, scratch);
+    SpanNeighbours nei;
+    nei.build(*ours);
+    erode_one_cell(*ours, nei, scratch);
     ASSERT_TRUE(rcErodeWalkableArea(&ctx, 1, *theirs));
     for (int i = 0; i < ours->spanCount; ++i) {
       ASSERT_EQ(ours->areas[i], theirs->areas[i]) << "seed " << seed << " span " << i;
@@ -68,6 +74,34 @@ TEST(Erosion, OneCellClearsWhatRecastClears) {
   // Both outcomes happen often enough to mean something.
   EXPECT_GT(cleared, 1000) << kept;
   EXPECT_GT(kept, 1000);
+}
+
+// The distances and their largest value, after an erosion (areas of two
+// kinds side by side) and without one, on fields with and without holes.
+TEST(NavigationField, DistanceFieldIsRecastsOwn) {
+  rcContext ctx(false);
+  std::vector<int> border;
+  std::vector<unsigned short> raw;
+  int far = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed)
+    for (bool erode : {false, true}) {
+      Compact ours = random_field(seed), theirs = random_field(seed);
+      SpanNeighbours nei;
+      nei.build(*ours);
+      if (erode) {
+        erode_one_cell(*ours, nei, border);
+        ASSERT_TRUE(rcErodeWalkableArea(&ctx, 1, *theirs));
+      }
+      ASSERT_TRUE(build_distance_field(*ours, nei, raw));
+      ASSERT_TRUE(rcBuildDistanceField(&ctx, *theirs));
+      ASSERT_EQ(ours->maxDistance, theirs->maxDistance) << "seed " << seed;
+      for (int i = 0; i < ours->spanCount; ++i) {
+        ASSERT_EQ(ours->dist[i], theirs->dist[i]) << "seed " << seed << " span " << i;
+        far += ours->dist[i] > 2;
+      }
+    }
+  // Beyond the blur's reach often enough to test its sums.
+  EXPECT_GT(far, 1000);
 }
 
 }  // namespace
