@@ -1,6 +1,8 @@
 #include "platform/navigation/navigation_field.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include <RecastAlloc.h>
 
@@ -23,6 +25,95 @@ void SpanNeighbours::build(const rcCompactHeightfield& chf) {
         }
       }
     }
+}
+
+bool build_compact_heightfield(rcContext& ctx, int walkable_height, int walkable_climb, const rcHeightfield& hf,
+                               rcCompactHeightfield& chf, SpanNeighbours& nei) {
+  const int w = hf.width, h = hf.height;
+  int count = 0;
+  for (int c = 0; c < w * h; ++c)
+    for (const rcSpan* s = hf.spans[c]; s; s = s->next) count += s->area != RC_NULL_AREA;
+  chf.width = w;
+  chf.height = h;
+  chf.spanCount = count;
+  chf.walkableHeight = walkable_height;
+  chf.walkableClimb = walkable_climb;
+  chf.maxRegions = 0;
+  rcVcopy(chf.bmin, hf.bmin);
+  rcVcopy(chf.bmax, hf.bmax);
+  chf.bmax[1] += walkable_height * hf.ch;
+  chf.cs = hf.cs;
+  chf.ch = hf.ch;
+  const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h), spans = static_cast<size_t>(count);
+  chf.cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * std::max<size_t>(cells, 1), RC_ALLOC_PERM));
+  chf.spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * std::max<size_t>(spans, 1), RC_ALLOC_PERM));
+  chf.areas = static_cast<unsigned char*>(rcAlloc(std::max<size_t>(spans, 1), RC_ALLOC_PERM));
+  if (!chf.cells || !chf.spans || !chf.areas) return false;
+  std::memset(chf.cells, 0, sizeof(rcCompactCell) * cells);
+  std::memset(chf.spans, 0, sizeof(rcCompactSpan) * spans);
+  std::memset(chf.areas, RC_NULL_AREA, spans);
+
+  // Each walkable span from its top up to the bottom of the next span over
+  // it (any span, walkable or not), column after column.
+  constexpr int kOpen = 0xffff;
+  unsigned idx = 0;
+  for (int c = 0; c < w * h; ++c) {
+    const rcSpan* s = hf.spans[c];
+    if (!s) continue;
+    rcCompactCell& cell = chf.cells[c];
+    cell.index = idx;
+    cell.count = 0;
+    for (; s; s = s->next) {
+      if (s->area == RC_NULL_AREA) continue;
+      const int bot = static_cast<int>(s->smax);
+      const int top = s->next ? static_cast<int>(s->next->smin) : kOpen;
+      chf.spans[idx].y = static_cast<unsigned short>(rcClamp(bot, 0, 0xffff));
+      chf.spans[idx].h = static_cast<unsigned char>(rcClamp(top - bot, 0, 0xff));
+      chf.areas[idx] = static_cast<unsigned char>(s->area);
+      ++idx;
+      ++cell.count;
+    }
+  }
+
+  // Joined to the first span of each side's column with room enough
+  // between them and a step within the climb.
+  constexpr int kMaxLayers = RC_NOT_CONNECTED - 1;
+  int too_high = 0;
+  nei.reset(count);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const rcCompactCell& cell = chf.cells[x + y * w];
+      for (int i = static_cast<int>(cell.index), end = static_cast<int>(cell.index + cell.count); i < end; ++i) {
+        rcCompactSpan& s = chf.spans[i];
+        unsigned con = 0xffffff;  // every side RC_NOT_CONNECTED
+        for (int dir = 0; dir < 4; ++dir) {
+          const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const rcCompactCell& nc = chf.cells[nx + ny * w];
+          for (int k = static_cast<int>(nc.index), nk = static_cast<int>(nc.index + nc.count); k < nk; ++k) {
+            const rcCompactSpan& ns = chf.spans[k];
+            const int bot = std::max(s.y, ns.y);
+            const int top = std::min(s.y + s.h, ns.y + ns.h);
+            if (top - bot < walkable_height || std::abs(static_cast<int>(ns.y) - static_cast<int>(s.y)) > walkable_climb)
+              continue;
+            const int layer = k - static_cast<int>(nc.index);
+            if (layer > kMaxLayers) {
+              too_high = std::max(too_high, layer);
+              continue;
+            }
+            const unsigned shift = static_cast<unsigned>(dir) * 6;
+            con = (con & ~(0x3fu << shift)) | (static_cast<unsigned>(layer) << shift);
+            nei.set(i, dir, k);
+            break;
+          }
+        }
+        s.con = con;
+      }
+    }
+  if (too_high > kMaxLayers)
+    ctx.log(RC_LOG_ERROR, "rcBuildCompactHeightfield: Heightfield has too many layers %d (max: %d)", too_high,
+            kMaxLayers);
+  return true;
 }
 
 void erode_one_cell(rcCompactHeightfield& chf, const SpanNeighbours& nei, std::vector<int>& border) {

@@ -12,7 +12,11 @@ namespace platform {
 
 class SpanNeighbours {
  public:
+  // From the packed connections of a built field.
   void build(const rcCompactHeightfield& chf);
+  // Every span without neighbours, for a field being built.
+  void reset(int spans) { table_.assign(static_cast<size_t>(spans) * 4, -1); }
+  void set(int i, int dir, int j) { table_[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)] = j; }
   // The span beside span i in direction dir (Recast's: -x, +z, +x, -z), or
   // -1 where they are not connected.
   int at(int i, int dir) const { return table_[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)]; }
@@ -20,6 +24,12 @@ class SpanNeighbours {
  private:
   std::vector<int> table_;
 };
+
+// The compact heightfield of hf's walkable spans, as
+// rcBuildCompactHeightfield builds it, and its neighbour table with it.
+// False when out of memory.
+bool build_compact_heightfield(rcContext& ctx, int walkable_height, int walkable_climb, const rcHeightfield& hf,
+                               rcCompactHeightfield& chf, SpanNeighbours& nei);
 
 // Erosion of the walkable area by one cell, the usual case (agents up to a
 // cell wide): every walkable span that lacks a walkable neighbour on one of

@@ -258,7 +258,8 @@ void build_tile(const TileInputs& in, rcContext& ctx, TileOutput& out) {
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
   std::unique_ptr<rcCompactHeightfield, CompactFree> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+  SpanNeighbours neighbours;
+  if (!chf || !build_compact_heightfield(ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf, neighbours)) {
     out.error = "could not build the compact heightfield";
     return;
   }
@@ -267,8 +268,6 @@ void build_tile(const TileInputs& in, rcContext& ctx, TileOutput& out) {
   // pieces whose contours stay short. Layer regions keep the floor whole
   // around its holes, and turning such contours into polygons cost twice as
   // much as this whole build.
-  SpanNeighbours neighbours;
-  neighbours.build(*chf);
   std::vector<int> border;
   std::vector<unsigned short> raw;
   bool eroded = true;
