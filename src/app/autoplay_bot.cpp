@@ -6,9 +6,7 @@
 
 #include "app/ad_screen.h"
 #include "ads/ostrel_ads.h"
-#include "level/middle_path_info.h"
 #include "level/mob_player_movement.h"
-#include "level/player_upgrades.h"
 #include "platform/input/touches.h"
 #include "platform/render/screen.h"
 #include "platform/ui/image.h"
@@ -21,13 +19,9 @@ using namespace platform;
 namespace {
 constexpr int kFinger = 0;
 constexpr float kDrag = 60;        // screen pixels off the press point: full deflection
-constexpr float kLookAhead = 26;   // world units ahead it cares about
 constexpr float kDeadband = 0.35f; // world units: close enough sideways
-constexpr float kHalfWidth = 4.2f; // how far from the middle it will steer
-constexpr float kHurdleLookAhead = 6;
 constexpr double kStuckAfter = 1.5;  // game seconds without headway
 constexpr double kSlideFor = 1.0;
-constexpr float kClearance = 0.8f;  // the squad's half width and a little room
 // Every fifth level, the first of a run included, the bot looks into the
 // pause and settings panels, this many game seconds into the level.
 constexpr int kPauseVisitEvery = 5;
@@ -36,8 +30,7 @@ constexpr double kPauseVisitAfter = 3.0;
 // medical kit this many game seconds in (after any pause visit).
 constexpr int kConsumablesEvery = 3;
 constexpr double kConsumablesAfter = 7.0;
-// Room for a long level's enemies, gates, pieces and hurdles, so the lists
-// never grow in the middle of play.
+// Room for the menu's level buttons, so the list never grows in play.
 constexpr size_t kScratchReserve = 256;
 // After every third win the bot watches a video for the doubled coins.
 constexpr int kRewardEvery = 3;
@@ -67,11 +60,6 @@ void AutoplayBot::act_ad(World& world, AdScreen& screen) {
 }
 
 AutoplayBot::AutoplayBot() {
-  blocked_.reserve(kScratchReserve);
-  enemies_.reserve(kScratchReserve);
-  gates_.reserve(kScratchReserve);
-  pieces_.reserve(kScratchReserve);
-  hurdles_.reserve(kScratchReserve);
   level_buttons_.reserve(kScratchReserve);
 }
 
@@ -99,92 +87,6 @@ void AutoplayBot::drag(World& world, Vec2 from, Vec2 to, int frames) {
   finger_down_ = true;
   drag_frames_ = frames;
   drag_step_ = (to - from) / static_cast<float>(frames);
-}
-
-float AutoplayBot::steer_target(World& world, const LevelWatch& watch, Vec3 me) const {
-  (void)watch;
-  // Nearest enemy ahead, else the upgrade gate ahead, else the middle.
-  float best = 1e9f, target = 0;
-  bool found = false;
-  enemies_.clear();
-  world.find_all_with_tag("Flesh", enemies_);
-  for (GameObject* e : enemies_) {
-    Vec3 p = e->transform().position();
-    float dz = p.z - me.z;
-    if (dz < 0.5f || dz > kLookAhead) continue;
-    if (dz < best) {
-      best = dz;
-      target = p.x;
-      found = true;
-    }
-  }
-  gates_.clear();
-  world.find_objects_of_type(gates_);
-  const bool enemy_found = found;
-  if (!found) {
-    for (PlayerUpgrades* g : gates_) {
-      if (g->MyType != UporDown::Upgrade) continue;
-      Vec3 p = g->transform().position();
-      float dz = p.z - me.z;
-      if (dz < 0 || dz > kLookAhead || dz >= best) continue;
-      best = dz;
-      target = p.x;
-      found = true;
-    }
-  }
-  target = std::clamp(target, -kHalfWidth, kHalfWidth);
-
-  // Keep out of the way of the hurdles just ahead: a wanted place inside a
-  // blocked stretch moves to that stretch's nearer free edge.
-  blocked_.clear();
-  pieces_.clear();
-  world.find_objects_of_type(pieces_);
-  if (hurdles_scene_ != world.active_scene_id()) {
-    hurdles_.clear();
-    hurdles_scene_ = world.active_scene_id();
-  }
-  size_t seen = 0;
-  for (MiddlePathInfo* piece : pieces_)
-    for (const auto& ref : piece->MyHurdles) {
-      GameObject* h = ref.get();
-      if (!h || !h->active_in_hierarchy()) continue;
-      if (seen == hurdles_.size()) hurdles_.emplace_back();
-      HurdleLook& look = hurdles_[seen++];
-      const uint64_t mark = h->transform().chain_changes();
-      if (look.object != h || look.mark != mark)
-        look = {h, mark, h->transform().position(), h->transform().lossy_scale()};
-      const Vec3 p = look.position;
-      const Vec3 size = look.size;
-      float dz = p.z - me.z;
-      if (dz < -std::fabs(size.z) || dz > kHurdleLookAhead) continue;
-      float half = std::fabs(size.x) * 0.5f + kClearance;
-      blocked_.push_back({p.x - half, p.x + half});
-    }
-  // Downgrade gates ahead are hurdles too, unless an enemy must be met there.
-  for (PlayerUpgrades* g : gates_) {
-    if (enemy_found) break;
-    if (g->MyType != UporDown::Downgrade || !g->game_object().active_in_hierarchy()) continue;
-    Vec3 p = g->transform().position();
-    float dz = p.z - me.z;
-    if (dz < 0 || dz > kHurdleLookAhead) continue;
-    float half = std::fabs(g->transform().lossy_scale().x) * 0.5f + kClearance;
-    blocked_.push_back({p.x - half, p.x + half});
-  }
-  for (int pass = 0; pass < 4; ++pass) {
-    bool moved = false;
-    for (const auto& [lo, hi] : blocked_) {
-      if (target <= lo || target >= hi) continue;
-      float left = lo - 0.05f, right = hi + 0.05f;
-      bool left_ok = left >= -kHalfWidth, right_ok = right <= kHalfWidth;
-      if (left_ok && (!right_ok || std::fabs(me.x - left) <= std::fabs(me.x - right)))
-        target = left;
-      else if (right_ok)
-        target = right;
-      moved = true;
-    }
-    if (!moved) break;
-  }
-  return target;
 }
 
 void AutoplayBot::act(World& world, const LevelWatch& watch) {
@@ -332,7 +234,7 @@ void AutoplayBot::act_level(World& world, const LevelWatch& watch) {
   MobPlayerMovement* move = watch.player(world);
   if (!move) return;
   Vec3 me = move->transform().position();
-  float dx = steer_target(world, watch, me) - me.x;
+  float dx = steering_.target(world, me) - me.x;
   if (!finger_down_) {
     press_point_ = {Screen::width() * 0.5f, Screen::height() * 0.25f};
     t.press(kFinger, press_point_);

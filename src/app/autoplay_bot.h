@@ -18,13 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/bot_steering.h"
 #include "app/level_watch.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 
 class LevelUnlockedHandler;
-class PlayerUpgrades;
-class MiddlePathInfo;
 
 namespace app {
 
@@ -61,22 +60,8 @@ class AutoplayBot {
   void plan_errands(platform::World& world);
   // Presses at `from` and slides the finger to `to` over `frames` frames.
   void drag(platform::World& world, platform::Vec2 from, platform::Vec2 to, int frames);
-  float steer_target(platform::World& world, const LevelWatch& watch, platform::Vec3 me) const;
 
-  // Scratch lists, kept so a frame of play allocates nothing.
-  mutable std::vector<std::pair<float, float>> blocked_;  // sideways stretches a hurdle blocks
-  mutable std::vector<platform::GameObject*> enemies_;
-  mutable std::vector<PlayerUpgrades*> gates_;
-  mutable std::vector<MiddlePathInfo*> pieces_;
-  // Each hurdle's place and size as last read, kept while its transform and
-  // those above it are unchanged (hurdles stand still: a read walks the chain).
-  struct HurdleLook {
-    const platform::GameObject* object = nullptr;
-    uint64_t mark = 0;
-    platform::Vec3 position, size;
-  };
-  mutable std::vector<HurdleLook> hurdles_;
-  mutable int hurdles_scene_ = -1;
+  BotSteering steering_;
   std::vector<LevelUnlockedHandler*> level_buttons_;
   int scene_id_ = -1;
   // Headway watch: where and when the squad last moved on.

@@ -145,6 +145,12 @@ void World::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& ou
     if (GameObject* o = *it; live_in_scene(o) && o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o);
 }
 
+void World::scene_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+  const NamedList l = candidates(true, tag);
+  for (GameObject* const* it = l.begin; it != l.end; ++it)
+    if (GameObject* o = *it; o->in_scene_ && !o->template_ && !o->dead_ && o->tag_ == tag) out.push_back(o);
+}
+
 GameObject* World::find(std::string_view name) const {
   const NamedList l = candidates(false, name);
   for (GameObject* const* it = l.begin; it != l.end; ++it)

@@ -114,6 +114,24 @@ class World {
       if (live_in_scene(c))
         if (auto* t = component_cast<T>(c)) out.push_back(t);
   }
+  // What the two look-ups above go through before their test of activity:
+  // the scene's components of a type, or its objects with a tag, in
+  // creation order, switched off or set to be destroyed ones included. The
+  // list holds while the scene, component_serial() (for a type) and
+  // objects_serial() (for a tag) are unchanged; a caller keeping it tests
+  // each entry as the look-ups do: not destroyed, active in the hierarchy.
+  template <class T>
+  void scene_objects_of_type(std::vector<T*>& out) const {
+    if (const TypeEntry* e = type_entry(typeid(T), &cast_to<T>); e && !e->walk) {
+      for (uint32_t i = e->begin; i < e->begin + e->count; ++i)
+        if (in_scene(type_items_[i].component)) out.push_back(static_cast<T*>(type_items_[i].cast));
+      return;
+    }
+    for (Component* c : components_in_order_)
+      if (in_scene(c))
+        if (auto* t = component_cast<T>(c)) out.push_back(t);
+  }
+  void scene_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
   // Root objects of the scene and the kept ones, in creation order.
   void roots(std::vector<GameObject*>& out) const;
   // Roots of the templates, or of the scene including objects a scene
@@ -200,6 +218,7 @@ class World {
   uint64_t component_serial() const { return component_serial_; }
   // Rises when an object is made or freed, or a name or tag changes.
   void note_names_changed() { ++names_serial_; }
+  uint64_t objects_serial() const { return names_serial_; }
   size_t routine_count() const { return routines_.size(); }
   size_t invoke_count() const { return invokes_.size(); }  // delayed calls pending, repeating ones included
 
@@ -307,6 +326,8 @@ class World {
   void wake_component(Component* c);
   void disable_component(Component* c);
   bool live_in_scene(const Component* c) const;
+  // Woken into the scene and no template (not set by activity or destroy).
+  static bool in_scene(const Component* c) { return c->owner_->in_scene_ && !c->owner_->template_ && !c->owner_->dead_; }
   bool live_in_scene(const GameObject* o) const;
   void run_starts();
   void run_phase(uint32_t phase);

@@ -1,0 +1,153 @@
+#include "app/bot_steering.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "level/middle_path_info.h"
+#include "level/player_upgrades.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+constexpr float kLookAhead = 26;   // world units ahead it cares about
+constexpr float kHalfWidth = 4.2f; // how far from the middle it will steer
+constexpr float kHurdleLookAhead = 6;
+constexpr float kClearance = 0.8f;  // the squad's half width and a little room
+// Room for a long level's enemies, gates, pieces and hurdles, so the lists
+// never grow in the middle of play.
+constexpr size_t kScratchReserve = 256;
+
+// What the World's look-ups test at each call, for an entry of a kept list.
+bool live(const GameObject& o) { return !o.destroyed() && o.active_in_hierarchy(); }
+bool live(const Component& c) { return !c.destroyed() && live(c.game_object()); }
+}  // namespace
+
+BotSteering::BotSteering() {
+  enemies_.reserve(kScratchReserve);
+  gates_.reserve(kScratchReserve);
+  found_gates_.reserve(kScratchReserve);
+  pieces_.reserve(kScratchReserve);
+  hurdles_.reserve(kScratchReserve);
+  blocked_.reserve(kScratchReserve);
+}
+
+void BotSteering::refresh_lists(World& world) {
+  if (scene_ == world.active_scene_id() && components_ == world.component_serial() &&
+      objects_ == world.objects_serial())
+    return;
+  scene_ = world.active_scene_id();
+  components_ = world.component_serial();
+  objects_ = world.objects_serial();
+  ++rebuilds_;
+  enemies_.clear();
+  world.scene_objects_with_tag("Flesh", enemies_);
+  gates_.clear();
+  found_gates_.clear();
+  world.scene_objects_of_type(found_gates_);
+  for (PlayerUpgrades* g : found_gates_) gates_.push_back({g, {}});
+  pieces_.clear();
+  world.scene_objects_of_type(pieces_);
+  // Freed or made objects may reuse a handle's slot: resolve every ref again.
+  hurdles_.clear();
+}
+
+inline uint64_t BotSteering::mark_of(const GameObject& o) {
+  const GameObject* p = o.parent();
+  if (p != last_parent_) {
+    last_parent_ = p;
+    last_parent_mark_ = p ? p->transform().chain_changes() : 0;
+  }
+  return std::max(o.transform().changes(), last_parent_mark_);
+}
+
+inline const BotSteering::Look& BotSteering::look_at(const GameObject& o, Look& look) {
+  const uint64_t mark = mark_of(o);
+  if (!look.read || look.mark != mark) [[unlikely]]
+    look = {mark, o.transform().position(), o.transform().lossy_scale(), true};
+  return look;
+}
+
+float BotSteering::target(World& world, Vec3 me) {
+  refresh_lists(world);
+  last_parent_ = nullptr;  // marks are read afresh every frame
+  // Nearest enemy ahead, else the upgrade gate ahead, else the middle.
+  float best = 1e9f, target = 0;
+  bool found = false;
+  for (GameObject* e : enemies_) {
+    if (!live(*e)) continue;
+    Vec3 p = e->transform().position();
+    float dz = p.z - me.z;
+    if (dz < 0.5f || dz > kLookAhead) continue;
+    if (dz < best) {
+      best = dz;
+      target = p.x;
+      found = true;
+    }
+  }
+  const bool enemy_found = found;
+  if (!found) {
+    for (Gate& g : gates_) {
+      if (g.gate->MyType != UporDown::Upgrade || !live(*g.gate)) continue;
+      Vec3 p = look_at(g.gate->game_object(), g.look).position;
+      float dz = p.z - me.z;
+      if (dz < 0 || dz > kLookAhead || dz >= best) continue;
+      best = dz;
+      target = p.x;
+      found = true;
+    }
+  }
+  target = std::clamp(target, -kHalfWidth, kHalfWidth);
+
+  // Keep out of the way of the hurdles just ahead: a wanted place inside a
+  // blocked stretch moves to that stretch's nearer free edge.
+  blocked_.clear();
+  size_t slot = 0;
+  for (MiddlePathInfo* piece : pieces_) {
+    if (!live(*piece)) continue;
+    if (slot + piece->MyHurdles.size() > hurdles_.size()) hurdles_.resize(slot + piece->MyHurdles.size());
+    for (const auto& ref : piece->MyHurdles) {
+      Hurdle& hurdle = hurdles_[slot++];
+      if (hurdle.handle != ref.handle()) [[unlikely]]
+        hurdle = {ref.handle(), ref.get(), {}};
+      GameObject* h = hurdle.object;
+      if (!h || !h->active_in_hierarchy()) continue;
+      const Look& look = look_at(*h, hurdle.look);
+      const Vec3 p = look.position;
+      const Vec3 size = look.size;
+      float dz = p.z - me.z;
+      if (dz < -std::fabs(size.z) || dz > kHurdleLookAhead) continue;
+      float half = std::fabs(size.x) * 0.5f + kClearance;
+      blocked_.push_back({p.x - half, p.x + half});
+    }
+  }
+  // Downgrade gates ahead are hurdles too, unless an enemy must be met there.
+  if (!enemy_found)
+    for (Gate& g : gates_) {
+      if (g.gate->MyType != UporDown::Downgrade || !live(*g.gate)) continue;
+      const Look& look = look_at(g.gate->game_object(), g.look);
+      Vec3 p = look.position;
+      float dz = p.z - me.z;
+      if (dz < 0 || dz > kHurdleLookAhead) continue;
+      float half = std::fabs(look.size.x) * 0.5f + kClearance;
+      blocked_.push_back({p.x - half, p.x + half});
+    }
+  for (int pass = 0; pass < 4; ++pass) {
+    bool moved = false;
+    for (const auto& [lo, hi] : blocked_) {
+      if (target <= lo || target >= hi) continue;
+      float left = lo - 0.05f, right = hi + 0.05f;
+      bool left_ok = left >= -kHalfWidth, right_ok = right <= kHalfWidth;
+      if (left_ok && (!right_ok || std::fabs(me.x - left) <= std::fabs(me.x - right)))
+        target = left;
+      else if (right_ok)
+        target = right;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  return target;
+}
+
+}  // namespace app
