@@ -1,5 +1,6 @@
 #include "platform/audio/audio_system.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -92,6 +93,7 @@ VoiceId AudioSystem::play(AudioSource& source, const std::shared_ptr<AudioClip>&
   Voice& v = voices_[slot];
   v.clip = clip;
   v.source = Ref<AudioSource>(&source);
+  v.resolved_at = 0;
   v.started = ++play_counter_;
   v.position = 0;
   v.scale = scale;
@@ -99,6 +101,7 @@ VoiceId AudioSystem::play(AudioSource& source, const std::shared_ptr<AudioClip>&
   if (++serial_counter_ == 0) ++serial_counter_;
   v.serial = serial_counter_;
   v.state = State::Playing;
+  busy_ |= uint64_t{1} << slot;
   v.one_shot = one_shot;
   v.loop = !one_shot && source.loop;
   v.fresh = true;
@@ -128,7 +131,19 @@ void AudioSystem::release(int slot) {
   Voice& v = voices_[slot];
   v.clip.reset();
   v.source.reset();
+  v.resolved_at = 0;
   v.state = State::Free;
+  busy_ &= ~(uint64_t{1} << slot);
+}
+
+AudioSource* AudioSystem::source_of(Voice& v, const World& world) {
+  // A freed component bumps the serial; one destroyed but not yet freed
+  // resolves as before, and a dead object's is neither active nor enabled.
+  if (v.resolved_at != world.component_serial() || World::current() != &world) {
+    v.resolved = v.source.get();
+    v.resolved_at = World::current() == &world ? world.component_serial() : 0;
+  }
+  return v.resolved;
 }
 
 void AudioSystem::stop(VoiceId id) {
@@ -188,15 +203,16 @@ float AudioSystem::listener_volume() const {
 void AudioSystem::end_frame(World& world) {
   const float dt = world.time().unscaled_delta_time;
   const float listener = listener_volume();
-  for (int i = 0; i < kMaxVoices; ++i) {
+  // In slot order, as a walk over every slot; a release below clears only its own bit.
+  for (uint64_t busy = busy_; busy; busy &= busy - 1) {
+    const int i = std::countr_zero(busy);
     Voice& v = voices_[i];
-    if (v.state == State::Free) continue;
     if (v.state == State::Draining) {
       v.drain += dt;
       if (!backend_->voice_sounding(i) || v.drain > kDrainLimit) release(i);
       continue;
     }
-    AudioSource* src = v.source.get();
+    AudioSource* src = source_of(v, world);
     if (!src || !src->is_active_and_enabled()) {
       backend_->stop_voice(i);
       drain(i);

@@ -59,6 +59,9 @@ class AudioSystem : public System {
   struct Voice {
     std::shared_ptr<AudioClip> clip;
     Ref<AudioSource> source;
+    // The source as last resolved, good while no component was added or freed.
+    AudioSource* resolved = nullptr;
+    uint64_t resolved_at = 0;  // World::component_serial() then; 0: not resolved
     uint64_t started = 0;  // play order, for choosing which voice to give up
     double position = 0;   // seconds
     float scale = 1;
@@ -76,7 +79,12 @@ class AudioSystem : public System {
   float gain_for(const AudioSource& source, float scale, float listener) const;
   static bool same_source(const Voice& v, const AudioSource& source);
 
+  // The source of a playing voice, from the kept pointer while it holds.
+  static AudioSource* source_of(Voice& v, const World& world);
+
   std::array<Voice, kMaxVoices> voices_{};
+  uint64_t busy_ = 0;  // bit i: voices_[i] is not free (the end of frame visits only these)
+  static_assert(kMaxVoices <= 64);
   std::unique_ptr<AudioBackend> backend_;  // after voices_: goes first, before the clips
   std::vector<Ref<AudioListener>> listeners_;
   uint64_t play_counter_ = 0;

@@ -300,3 +300,48 @@ TEST(AudioSystem, ChangingTheBackendEndsWhatPlayedOnTheOldOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The end of frame keeps each voice's source while no component is added or
+// freed and visits only the busy slots: a source freed and its component slot
+// taken by a new one, or a voice in the last slot, must still be followed.
+TEST(AudioSystem, EndOfFrameFollowsEveryBusyVoiceAcrossComponentChanges) {
+  AudioWorld w;
+  auto log = std::make_unique<test::VoiceLogBackend>();
+  test::VoiceLogBackend& voices = *log;
+  w.audio.use_backend(std::move(log));
+  AudioSource* fx = w.source("Fx");
+  for (int i = 0; i < kMaxVoices - 1; ++i) fx->play_one_shot(flat_clip("Shot", 5.0f));
+  AudioSource* last = w.source("Last");
+  last->clip = flat_clip("Hum", 0.5f);
+  last->loop = true;
+  last->play();
+  ASSERT_EQ(voices.slots[kMaxVoices - 1].clip, last->clip.get());
+  w.frames(1);
+
+  last->volume = 0.5f;
+  w.frames(1);
+  EXPECT_FLOAT_EQ(voices.slots[kMaxVoices - 1].gain, 0.5f) << "the last slot is visited";
+
+  // A component freed and another made between frames: resolved again.
+  GameObject* other = w.world.create_object("Other");
+  w.world.destroy(other->add_component<AudioSource>());
+  w.frames(1);
+  w.world.create_object("New")->add_component<AudioSource>()->volume = 0.1f;
+  last->volume = 0.25f;
+  w.frames(1);
+  EXPECT_FLOAT_EQ(voices.slots[kMaxVoices - 1].gain, 0.25f);
+
+  // Its object gone, the loop ends and its slot frees once the tail has.
+  w.world.destroy(&last->game_object());
+  w.frames(1);
+  voices.tails_end = true;
+  w.frames(1);
+  EXPECT_FALSE(voices.slots[kMaxVoices - 1].sounding);
+  w.frames(400);  // every one-shot runs out: nothing stays busy
+  EXPECT_EQ(w.audio.voices_playing(), 0);
+  EXPECT_EQ(voices.sounding_count(), 0);
+}
+
+}  // namespace
