@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/scene_lists.h"
 #include "level/middle_path_info.h"
 #include "level/player_upgrades.h"
 
@@ -18,10 +19,6 @@ constexpr float kClearance = 0.8f;  // the squad's half width and a little room
 // Room for a long level's enemies, gates, pieces and hurdles, so the lists
 // never grow in the middle of play.
 constexpr size_t kScratchReserve = 256;
-
-// What the World's look-ups test at each call, for an entry of a kept list.
-bool live(const GameObject& o) { return !o.destroyed() && o.active_in_hierarchy(); }
-bool live(const Component& c) { return !c.destroyed() && live(c.game_object()); }
 }  // namespace
 
 BotSteering::BotSteering() {
@@ -76,7 +73,7 @@ float BotSteering::target(World& world, Vec3 me) {
   float best = 1e9f, target = 0;
   bool found = false;
   for (GameObject* e : enemies_) {
-    if (!live(*e)) continue;
+    if (!live_entry(*e)) continue;
     Vec3 p = e->transform().position();
     float dz = p.z - me.z;
     if (dz < 0.5f || dz > kLookAhead) continue;
@@ -89,7 +86,7 @@ float BotSteering::target(World& world, Vec3 me) {
   const bool enemy_found = found;
   if (!found) {
     for (Gate& g : gates_) {
-      if (g.gate->MyType != UporDown::Upgrade || !live(*g.gate)) continue;
+      if (g.gate->MyType != UporDown::Upgrade || !live_entry(*g.gate)) continue;
       Vec3 p = look_at(g.gate->game_object(), g.look).position;
       float dz = p.z - me.z;
       if (dz < 0 || dz > kLookAhead || dz >= best) continue;
@@ -105,7 +102,7 @@ float BotSteering::target(World& world, Vec3 me) {
   blocked_.clear();
   size_t slot = 0;
   for (MiddlePathInfo* piece : pieces_) {
-    if (!live(*piece)) continue;
+    if (!live_entry(*piece)) continue;
     if (slot + piece->MyHurdles.size() > hurdles_.size()) hurdles_.resize(slot + piece->MyHurdles.size());
     for (const auto& ref : piece->MyHurdles) {
       Hurdle& hurdle = hurdles_[slot++];
@@ -125,7 +122,7 @@ float BotSteering::target(World& world, Vec3 me) {
   // Downgrade gates ahead are hurdles too, unless an enemy must be met there.
   if (!enemy_found)
     for (Gate& g : gates_) {
-      if (g.gate->MyType != UporDown::Downgrade || !live(*g.gate)) continue;
+      if (g.gate->MyType != UporDown::Downgrade || !live_entry(*g.gate)) continue;
       const Look& look = look_at(g.gate->game_object(), g.look);
       Vec3 p = look.position;
       float dz = p.z - me.z;

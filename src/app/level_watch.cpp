@@ -85,13 +85,20 @@ void LevelWatch::observe_menu(World& world, std::vector<LevelEvent>& out) {
 
 void LevelWatch::observe_level_panels(World& world, double now, std::vector<LevelEvent>& out) {
   // On the in-game panel, so only found once the level has started.
-  auto* gui = world.find_object_of_type<InGameGUI>();
+  auto* gui = gui_.get(world);
   if (!gui) return;
   // The store and its coin panel sit beside the others on the level's canvas.
   GameObject* canvas = gui->game_object().parent();
+  PanelFinds& f = panel_finds_;
+  const bool kept = canvas && f.canvas == canvas && canvas->layout_watched() && f.scene == world.active_scene_id() &&
+                    f.objects == world.objects_serial() && f.layout == LayoutChanges::count() &&
+                    !(f.store && f.store->destroyed()) && !(f.coins && f.coins->destroyed());
+  if (!kept) {
+    f = {canvas, world.active_scene_id(), world.objects_serial(), LayoutChanges::count(),
+         canvas ? canvas->find_child("StorePanel") : nullptr, canvas ? canvas->find_child("CoinPanel") : nullptr};
+  }
   const GameObject* panels[kLevelPanels] = {gui->pause_panel.get(), gui->setting_menu_panel.get(),
-                                            gui->exit_panel.get(), canvas ? canvas->find_child("StorePanel") : nullptr,
-                                            canvas ? canvas->find_child("CoinPanel") : nullptr};
+                                            gui->exit_panel.get(), f.store, f.coins};
   static constexpr const char* kLabels[kLevelPanels] = {"pause", "settings", "quit question", "store", "coins"};
   // The pause panel coming back from another panel was not opened.
   bool returning = false;
@@ -126,14 +133,16 @@ void LevelWatch::observe_economy(World& world, std::vector<LevelEvent>& out) {
     tracked_.push_back({Tracked::Medic, "medic_pack_count"});
     tracked_.push_back({Tracked::AirStrike, "air_strike_count"});
     tracked_.push_back({Tracked::Armour, "armour_equipped"});
+    for (size_t i = 0; i < tracked_.size(); ++i)
+      if (tracked_[i].what == Tracked::Medic || tracked_[i].what == Tracked::AirStrike) consumables_.push_back(i);
   }
   const bool in_menu = world.active_scene_name() == "main_menu";
   const double now = world.time().time;
   const int coins = prefs->get_int("total_coins");
   const int paid = economy_seen_ ? last_coins_ - coins : 0;
-  for (Tracked& t : tracked_) {
-    const bool consumable = t.what == Tracked::Medic || t.what == Tracked::AirStrike;
-    if (!in_menu && !consumable) continue;
+  const size_t follow = in_menu ? tracked_.size() : consumables_.size();
+  for (size_t i = 0; i < follow; ++i) {
+    Tracked& t = tracked_[in_menu ? i : consumables_[i]];
     const int v = prefs->get_int(t.key, -1);
     const int was = t.last;
     t.last = v;
@@ -178,9 +187,27 @@ void LevelWatch::observe_language(double now, std::vector<LevelEvent>& out) {
   language_seen_ = true;
 }
 
-MobPlayerMovement* LevelWatch::player(World&) const {
-  GameObject* p = player_.get();
-  return p ? p->get_component<MobPlayerMovement>() : nullptr;
+MobPlayerMovement* LevelWatch::player(World& world) const {
+  // A freed object or component bumps the serial; a component destroyed but
+  // not yet freed is passed over, as get_component does.
+  if (move_serial_ != world.component_serial() || move_of_ != player_.handle() || World::current() != &world ||
+      (move_ && move_->destroyed())) {
+    GameObject* p = player_.get();
+    move_ = p ? p->get_component<MobPlayerMovement>() : nullptr;
+    move_serial_ = World::current() == &world ? world.component_serial() : 0;
+    move_of_ = player_.handle();
+  }
+  return move_;
+}
+
+QuarnObjectPool* LevelWatch::pool(const World& world) {
+  const Handle h = QuarnObjectPool::instance.handle();
+  if (pool_serial_ != world.component_serial() || pool_of_ != h || World::current() != &world) {
+    pool_ = QuarnObjectPool::instance.get();
+    pool_serial_ = World::current() == &world ? world.component_serial() : 0;
+    pool_of_ = h;
+  }
+  return pool_;
 }
 
 // The answer is seen as the dialog going away with "PlayerConsent" stored; a
@@ -217,7 +244,7 @@ void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
   }
   if (scene_name_ == scenes::kBootScene) observe_boot(world, now, out);
   const int level = GameManager::level_no;
-  auto* starter = world.find_object_of_type<game_starter>();
+  auto* starter = starter_.get(world);
   if (!starter) return;
 
   if (!announced_) {
@@ -259,8 +286,7 @@ void LevelWatch::observe(World& world, std::vector<LevelEvent>& out) {
   }
 
   // Every death hands out one death effect from its pool kind.
-  if (QuarnObjectPool* pool = QuarnObjectPool::instance.get();
-      pool && static_cast<int>(pool->objRegistry.size()) > kPoolDeathEffect) {
+  if (QuarnObjectPool* pool = this->pool(world); pool && static_cast<int>(pool->objRegistry.size()) > kPoolDeathEffect) {
     const auto& kind = pool->objRegistry[kPoolDeathEffect];
     int size = static_cast<int>(kind.pooledObjs.size());
     if (size > 0) {

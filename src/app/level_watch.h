@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_lists.h"
 #include "platform/core/world.h"
 
+class InGameGUI;
 class MobPlayerMovement;
+class QuarnObjectPool;
+class game_starter;
 
 namespace app {
 
@@ -71,6 +75,29 @@ class LevelWatch {
   int death_effects_seen_ = 0;
   double ended_realtime_ = 0;
   platform::Ref<platform::GameObject> player_;
+  // The player's movement, as player_.get()->get_component finds it, while
+  // no component is added or freed and it is not destroyed.
+  mutable MobPlayerMovement* move_ = nullptr;
+  mutable uint64_t move_serial_ = 0;
+  mutable platform::Handle move_of_;
+  // Looked for in every level frame.
+  KeptFirst<game_starter> starter_;
+  KeptFirst<InGameGUI> gui_;
+  QuarnObjectPool* pool(const platform::World& world);
+  QuarnObjectPool* pool_ = nullptr;
+  uint64_t pool_serial_ = 0;
+  platform::Handle pool_of_;
+  // The level canvas's store and coin panels, as find_child finds them; kept
+  // while no object is made, freed or renamed and nothing around a watched
+  // canvas changed (LayoutChanges), and the canvas is the same.
+  struct PanelFinds {
+    const platform::GameObject* canvas = nullptr;
+    int scene = -1;
+    uint64_t objects = 0, layout = 0;
+    const platform::GameObject* store = nullptr;
+    const platform::GameObject* coins = nullptr;
+  };
+  PanelFinds panel_finds_;
   // Menu panels: up in the last frame, and whether the first frame was seen.
   static constexpr int kMenuPanels = 16;
   bool panel_up_[kMenuPanels] = {};
@@ -87,6 +114,7 @@ class LevelWatch {
     int last = -1;
   };
   std::vector<Tracked> tracked_;
+  std::vector<size_t> consumables_;  // tracked_ entries a level follows, in order
   int last_coins_ = 0;
   bool economy_seen_ = false;  // the values of this scene have been read once
   std::string language_;

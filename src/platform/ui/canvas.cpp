@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include <cstring>
+
 #include "platform/render/screen.h"
 #include "platform/ui/pointer_events.h"
 
@@ -41,19 +43,31 @@ Rect Canvas::refresh() {
   Transform& t = transform();
   float s = pixel_scale();
   float world_scale = s;
+  Placement p;
   if (Camera* cam = render_camera()) {
     CameraView v = cam->view();
-    t.set_position(v.position + v.rotation * Vec3{0, 0, plane_distance});
-    t.set_rotation(v.rotation);
+    p.position = v.position + v.rotation * Vec3{0, 0, plane_distance};
+    p.rotation = v.rotation;
     world_scale = v.world_units_per_pixel(plane_distance) * s;
   } else {
     Vec2 screen = Screen::size();
-    t.set_position({screen.x * 0.5f, screen.y * 0.5f, 0});
-    t.set_rotation(Quat::identity());
+    p.position = {screen.x * 0.5f, screen.y * 0.5f, 0};
+    p.rotation = Quat::identity();
   }
   Vec3 ps = t.parent() ? t.parent()->lossy_scale() : Vec3::one();
   auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-  t.set_local_scale({div(world_scale, ps.x), div(world_scale, ps.y), div(world_scale, ps.z)});
+  p.scale = {div(world_scale, ps.x), div(world_scale, ps.y), div(world_scale, ps.z)};
+  // Written only when it differs from the last write and nothing moved the
+  // canvas or its parents since: the same writes would give the same local
+  // values, and each write marks the transform (and all below it) changed.
+  p.mark = t.chain_changes();
+  if (std::memcmp(&p, &placed_, sizeof p) != 0) {
+    t.set_position(p.position);
+    t.set_rotation(p.rotation);
+    t.set_local_scale(p.scale);
+    p.mark = t.chain_changes();
+    placed_ = p;
+  }
   const Vec2 size = Screen::size() / s;
   return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }

@@ -58,6 +58,14 @@ class Canvas : public Component {
     float scale;
   };
   mutable ScaleMemo memo_{CanvasScaleMode::ConstantPixelSize, -1, -1, {}, {-1, -1}, 1};
+  // The place refresh last wrote, and the transform's chain mark after it.
+  struct Placement {
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{};
+    uint64_t mark = 0;
+  };
+  Placement placed_{{}, {}, {}, ~uint64_t{0}};
 };
 
 }  // namespace platform
