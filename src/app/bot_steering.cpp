@@ -103,20 +103,29 @@ float BotSteering::target(World& world, Vec3 me) {
   size_t slot = 0;
   for (MiddlePathInfo* piece : pieces_) {
     if (!live_entry(*piece)) continue;
-    if (slot + piece->MyHurdles.size() > hurdles_.size()) hurdles_.resize(slot + piece->MyHurdles.size());
-    for (const auto& ref : piece->MyHurdles) {
-      Hurdle& hurdle = hurdles_[slot++];
-      if (hurdle.handle != ref.handle()) [[unlikely]]
-        hurdle = {ref.handle(), ref.get(), {}};
-      GameObject* h = hurdle.object;
+    const size_t n = piece->MyHurdles.size();
+    if (slot + n > hurdles_.size()) hurdles_.resize(slot + n);
+    const Ref<GameObject>* refs = piece->MyHurdles.data();
+    Hurdle* kept = hurdles_.data() + slot;
+    slot += n;
+    for (size_t i = 0; i < n; ++i) {
+      Hurdle& hurdle = kept[i];
+      if (refs[i].handle() != hurdle.handle) [[unlikely]]
+        hurdle = {refs[i].handle(), refs[i].get()};
+      const GameObject* h = hurdle.object;
       if (!h || !h->active_in_hierarchy()) continue;
-      const Look& look = look_at(*h, hurdle.look);
-      const Vec3 p = look.position;
-      const Vec3 size = look.size;
-      float dz = p.z - me.z;
-      if (dz < -std::fabs(size.z) || dz > kHurdleLookAhead) continue;
-      float half = std::fabs(size.x) * 0.5f + kClearance;
-      blocked_.push_back({p.x - half, p.x + half});
+      if (const uint64_t mark = mark_of(*h); mark != hurdle.mark) [[unlikely]] {
+        const Vec3 p = h->transform().position();
+        const Vec3 size = h->transform().lossy_scale();
+        hurdle.mark = mark;
+        hurdle.x = p.x;
+        hurdle.z = p.z;
+        hurdle.behind = -std::fabs(size.z);
+        hurdle.half = std::fabs(size.x) * 0.5f + kClearance;
+      }
+      float dz = hurdle.z - me.z;
+      if (dz < hurdle.behind || dz > kHurdleLookAhead) continue;
+      blocked_.push_back({hurdle.x - hurdle.half, hurdle.x + hurdle.half});
     }
   }
   // Downgrade gates ahead are hurdles too, unless an enemy must be met there.

@@ -35,10 +35,14 @@ class BotSteering {
     platform::Vec3 position, size;
     bool read = false;
   };
+  // A hurdle's ref as last resolved and what the steering reads of it.
   struct Hurdle {
     platform::Handle handle;
     platform::GameObject* object = nullptr;
-    Look look;
+    uint64_t mark = ~uint64_t{0};
+    float x = 0, z = 0;
+    float behind = 0;  // -|size.z|: how far behind it still counts
+    float half = 0;    // half its width and the clearance
   };
   struct Gate {
     PlayerUpgrades* gate = nullptr;
