@@ -1,6 +1,7 @@
 #include "level/ui_joystick.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "level/input_manager.h"
@@ -67,8 +68,17 @@ Vec2 UIJoystick::clamped_offset(const platform::PointerEvent& e) {
   if (!h) return {};
   platform::Vec3 at;
   if (const platform::RectElement* plane = parentRect.get();
-      plane && platform::screen_point_to_world_point_in_rectangle(*plane, e.position, e.press_camera, at))
-    h->game_object().transform().set_position(at);
+      plane && platform::screen_point_to_world_point_in_rectangle(*plane, e.position, e.press_camera, at)) {
+    // The same place again, with nothing moved since the last write, would
+    // write the same local position: only the change mark would differ.
+    platform::Transform& t = h->game_object().transform();
+    if (std::memcmp(&at, &placed_at_, sizeof at) != 0 || placed_handle_ != &t || t.chain_changes() != placed_mark_) {
+      t.set_position(at);
+      placed_at_ = at;
+      placed_handle_ = &t;
+      placed_mark_ = t.chain_changes();
+    }
+  }
   Vec2 offset = h->anchored_position();
   if (offset.length() > radius) {
     offset = normalize_direction(offset) * radius;

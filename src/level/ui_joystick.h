@@ -40,4 +40,8 @@ class UIJoystick : public platform::Component, public platform::PointerHandler {
   platform::Vec2 clamped_offset(const platform::PointerEvent& e);
   void send(platform::Vec2 offset);
   void place_under_new_fingers();
+  // The handle's last placement from a drag, and its chain mark after it.
+  platform::Vec3 placed_at_{};
+  const platform::Transform* placed_handle_ = nullptr;
+  uint64_t placed_mark_ = 0;
 };

@@ -41,6 +41,13 @@ bool Canvas::is_root() const {
 Rect Canvas::refresh() {
   if (!attached() || !is_root()) return rect();
   Transform& t = transform();
+  // An overlay whose screen, scale settings (LayoutChanges) and transform
+  // chain are as at the last refresh would be placed where it is.
+  const bool overlay = !render_camera();
+  const Vec2 screen_now = Screen::size();
+  if (overlay && quick_.valid && quick_.screen == screen_now && quick_.layout == LayoutChanges::count() &&
+      quick_.mark == t.chain_changes() && quick_.parent == t.parent())
+    return quick_.rect;
   float s = pixel_scale();
   float world_scale = s;
   Placement p;
@@ -69,7 +76,9 @@ Rect Canvas::refresh() {
     placed_ = p;
   }
   const Vec2 size = Screen::size() / s;
-  return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+  const Rect area{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+  quick_ = {overlay, screen_now, LayoutChanges::count(), t.chain_changes(), t.parent(), area};
+  return area;
 }
 
 void Canvas::awake() {

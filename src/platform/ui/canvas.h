@@ -66,6 +66,15 @@ class Canvas : public Component {
     uint64_t mark = 0;
   };
   Placement placed_{{}, {}, {}, ~uint64_t{0}};
+  // What the last overlay refresh depended on, and the area it handed back.
+  struct Quick {
+    bool valid = false;
+    Vec2 screen{};
+    uint64_t layout = 0, mark = 0;
+    const Transform* parent = nullptr;
+    Rect rect{};
+  };
+  Quick quick_;
 };
 
 }  // namespace platform

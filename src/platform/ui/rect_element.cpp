@@ -122,6 +122,12 @@ void RectElement::sync() const {
   // Top down, each element placed in the rectangle of the one above it,
   // found once: asking every element for its parent's rectangle walked the
   // chain again at each step.
+  // Nothing a placement reads changed since the last sync, which also found
+  // the chain's canvas (a change of parents or components moves the count).
+  if (synced_at_ == LayoutChanges::count() && chain_watched()) {
+    if (synced_canvas_) synced_canvas_->refresh();
+    return;
+  }
   constexpr int kChain = 32;
   const RectElement* chain[kChain];
   int n = 0;
@@ -135,8 +141,8 @@ void RectElement::sync() const {
     chain[n++] = e;
   }
   const RectElement* top = chain[n - 1];
-  if (Canvas* c = top->canvas()) c->refresh();
-  if (synced_at_ == LayoutChanges::count() && chain_watched()) return;
+  synced_canvas_ = top->canvas();
+  if (synced_canvas_) synced_canvas_->refresh();
   Rect area;
   bool has_area = top->parent_area(area);
   for (int i = n - 1; i >= 0; --i) {
@@ -148,6 +154,15 @@ void RectElement::sync() const {
     has_area = true;
   }
   synced_at_ = chain_watched() ? LayoutChanges::count() : 0;
+}
+
+void RectElement::world_plane(Vec3& position, Vec3& normal) const {
+  const Transform& t = game_object().transform();
+  const uint64_t mark = t.chain_changes();
+  if (plane_.object != &game_object() || plane_.mark != mark || mark == 0)
+    plane_ = {mark, &game_object(), t.position(), t.rotation() * Vec3::forward()};
+  position = plane_.position;
+  normal = plane_.normal;
 }
 
 Vec2 RectElement::anchored_position() const {

@@ -49,6 +49,9 @@ class RectElement : public Component {
 
   // Brings this element and its parents up to date with the layout.
   void sync() const;
+  // The world position of the object and the normal of its plane (its
+  // forward axis), kept while its transform chain is unchanged.
+  void world_plane(Vec3& position, Vec3& normal) const;
   // Only this element (parents are assumed current).
   void apply_layout() const;
   // The same, in the area the parent's layout found (null: none), handing
@@ -85,6 +88,13 @@ class RectElement : public Component {
   // here to the root is watched (so any change of what a placement reads
   // would have moved the count), placing again would change nothing.
   mutable uint64_t placed_at_ = 0, synced_at_ = 0;
+  mutable Canvas* synced_canvas_ = nullptr;  // the chain's canvas at the last sync
+  struct Plane {
+    uint64_t mark = 0;
+    const GameObject* object = nullptr;
+    Vec3 position, normal;
+  };
+  mutable Plane plane_;
   bool chain_watched() const;
 };
 

@@ -9,9 +9,8 @@ namespace platform {
 
 bool screen_point_to_world_point_in_rectangle(const RectElement& rect, Vec2 sp, const Camera* camera, Vec3& out) {
   rect.sync();
-  const Transform& t = rect.game_object().transform();
-  Vec3 on_plane = t.position();
-  Vec3 normal = t.rotation() * Vec3::forward();
+  Vec3 on_plane, normal;
+  rect.world_plane(on_plane, normal);
   CameraRay ray = camera ? camera->screen_point_to_ray(sp) : CameraRay{{sp.x, sp.y, 0}, Vec3::forward()};
   float denom = dot(normal, ray.direction);
   if (std::fabs(denom) < 1e-6f) return false;
