@@ -1,6 +1,7 @@
 #include "app/bot_steering.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "app/scene_lists.h"
@@ -101,6 +102,10 @@ float BotSteering::target(World& world, Vec3 me) {
   // blocked stretch moves to that stretch's nearer free edge.
   blocked_.clear();
   size_t slot = 0;
+  // The parent's chain mark, asked once per parent in a row (hurdles of a
+  // piece share theirs); a hurdle's own mark is its transform's.
+  const GameObject* parent = nullptr;
+  uint64_t parent_mark = 0;
   for (MiddlePathInfo* piece : pieces_) {
     if (!live_entry(*piece)) continue;
     const size_t n = piece->MyHurdles.size();
@@ -110,11 +115,18 @@ float BotSteering::target(World& world, Vec3 me) {
     slot += n;
     for (size_t i = 0; i < n; ++i) {
       Hurdle& hurdle = kept[i];
-      if (refs[i].handle() != hurdle.handle) [[unlikely]]
-        hurdle = {refs[i].handle(), refs[i].get()};
+      const Handle handle = refs[i].handle();
+      if (std::bit_cast<uint64_t>(handle) != std::bit_cast<uint64_t>(hurdle.handle)) [[unlikely]]
+        hurdle = {handle, refs[i].get()};
       const GameObject* h = hurdle.object;
       if (!h || !h->active_in_hierarchy()) continue;
-      if (const uint64_t mark = mark_of(*h); mark != hurdle.mark) [[unlikely]] {
+      if (h->parent() != parent) {
+        parent = h->parent();
+        parent_mark = parent ? parent->transform().chain_changes() : 0;
+      }
+      const uint64_t own = h->transform().changes();
+      const uint64_t mark = own > parent_mark ? own : parent_mark;
+      if (mark != hurdle.mark) [[unlikely]] {
         const Vec3 p = h->transform().position();
         const Vec3 size = h->transform().lossy_scale();
         hurdle.mark = mark;
@@ -123,7 +135,7 @@ float BotSteering::target(World& world, Vec3 me) {
         hurdle.behind = -std::fabs(size.z);
         hurdle.half = std::fabs(size.x) * 0.5f + kClearance;
       }
-      float dz = hurdle.z - me.z;
+      const float dz = hurdle.z - me.z;
       if (dz < hurdle.behind || dz > kHurdleLookAhead) continue;
       blocked_.push_back({hurdle.x - hurdle.half, hurdle.x + hurdle.half});
     }

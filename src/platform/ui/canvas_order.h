@@ -3,6 +3,7 @@
 // they take the pointer: root canvases by sort order, ties by creation;
 // inside a canvas, hierarchy order (parents before children, siblings in
 // order).
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -15,6 +16,16 @@ class World;
 
 // Active, enabled root canvases in drawing order. Reuses `out`'s storage.
 void collect_canvases(World& world, std::vector<Canvas*>& out);
+
+// The same from the scene's canvases kept while the scene and the World's
+// component serial hold (a caller asking every frame keeps one of these).
+struct KeptCanvases {
+  std::vector<Canvas*> all;  // every canvas of the scene, any state, in creation order
+  int scene = -1;
+  uint64_t serial = 0;
+  KeptCanvases() { all.reserve(16); }
+};
+void collect_canvases(World& world, std::vector<Canvas*>& out, KeptCanvases& kept);
 
 // Visits the elements under `root` on active objects in hierarchy order,
 // skipping the insides of inner canvases that are switched off.

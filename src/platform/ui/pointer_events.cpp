@@ -218,7 +218,7 @@ bool PointerEvents::same_canvases() const {
 }
 
 void PointerEvents::layout(World& world) {
-  collect_canvases(world, canvases_);
+  collect_canvases(world, canvases_, kept_canvases_);
   canvas_rects_.resize(canvases_.size());
   for (size_t i = 0; i < canvases_.size(); ++i) canvas_rects_[i] = canvases_[i]->refresh();
   // Nothing a mark holds changed since the last look (every object the
@@ -259,7 +259,7 @@ void PointerEvents::layout(World& world) {
 }
 
 void PointerEvents::layout_all(World& world) {
-  collect_canvases(world, canvases_);
+  collect_canvases(world, canvases_, kept_canvases_);
   for (Canvas* c : canvases_) {
     c->refresh();
     layout_below(c->game_object(), nullptr);
@@ -268,7 +268,7 @@ void PointerEvents::layout_all(World& world) {
 }
 
 RectElement* PointerEvents::hit_test(World& world, Vec2 sp, Canvas** canvas_out) {
-  collect_canvases(world, canvases_);
+  collect_canvases(world, canvases_, kept_canvases_);
   for (size_t i = canvases_.size(); i-- > 0;) {
     Canvas* c = canvases_[i];
     Camera* cam = c->render_camera();

@@ -20,6 +20,7 @@
 
 #include "platform/core/world.h"
 #include "platform/input/touches.h"
+#include "platform/ui/canvas_order.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/rect.h"
@@ -114,6 +115,7 @@ class PointerEvents : public System {
 
   std::array<Press, kMaxPointers> presses_{};
   std::vector<Canvas*> canvases_;
+  KeptCanvases kept_canvases_;
   std::vector<Rect> canvas_rects_;  // by canvas, as this look's refresh found them
   std::vector<LayoutMark> marks_;
   std::vector<Finds> finds_;  // by mark slot
