@@ -64,10 +64,10 @@ void UIJoystick::on_pointer_up(const platform::PointerEvent&) {
 }
 
 Vec2 UIJoystick::clamped_offset(const platform::PointerEvent& e) {
-  platform::RectElement* h = handle.get();
+  platform::RectElement* h = kept_handle_.get(handle, world());
   if (!h) return {};
   platform::Vec3 at;
-  if (const platform::RectElement* plane = parentRect.get();
+  if (const platform::RectElement* plane = kept_plane_.get(parentRect, world());
       plane && platform::screen_point_to_world_point_in_rectangle(*plane, e.position, e.press_camera, at)) {
     // The same place again, with nothing moved since the last write, would
     // write the same local position: only the change mark would differ.
@@ -88,7 +88,7 @@ Vec2 UIJoystick::clamped_offset(const platform::PointerEvent& e) {
 }
 
 void UIJoystick::send(Vec2 offset) {
-  if (InputManager* im = inputmanager.get()) im->OnTouchScreenJoystickEvent(normalize_direction(offset));
+  if (InputManager* im = kept_input_.get(inputmanager, world())) im->OnTouchScreenJoystickEvent(normalize_direction(offset));
 }
 
 void UIJoystick::reflect(platform::Fields& f) {

@@ -43,7 +43,10 @@ void write_path(const GameObject& obj, char* out, size_t size) {
 }
 }  // namespace
 
-AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) { listeners_.reserve(4); }
+AudioSystem::AudioSystem() : backend_(std::make_unique<NullAudioBackend>()) {
+  listeners_.reserve(4);
+  resolved_listeners_.reserve(4);
+}
 
 AudioSystem::~AudioSystem() {
   for (int i = 0; i < kMaxVoices; ++i)
@@ -136,7 +139,7 @@ void AudioSystem::release(int slot) {
   busy_ &= ~(uint64_t{1} << slot);
 }
 
-AudioSource* AudioSystem::source_of(Voice& v, const World& world) {
+inline AudioSource* AudioSystem::source_of(Voice& v, const World& world) {
   // A freed component bumps the serial; one destroyed but not yet freed
   // resolves as before, and a dead object's is neither active nor enabled.
   if (v.resolved_at != world.component_serial() || World::current() != &world) {
@@ -153,8 +156,8 @@ void AudioSystem::stop(VoiceId id) {
 }
 
 void AudioSystem::stop_all_of(const AudioSource& source) {
-  for (int i = 0; i < kMaxVoices; ++i)
-    if (voices_[i].state == State::Playing && same_source(voices_[i], source)) {
+  for (uint64_t busy = busy_; busy; busy &= busy - 1)
+    if (const int i = std::countr_zero(busy); voices_[i].state == State::Playing && same_source(voices_[i], source)) {
       backend_->stop_voice(i);
       drain(i);
     }
@@ -178,6 +181,7 @@ int AudioSystem::voices_playing() const {
 }
 
 void AudioSystem::add_listener(AudioListener& listener) {
+  listeners_at_ = 0;
   std::erase_if(listeners_, [](const Ref<AudioListener>& r) { return !r; });
   Ref<AudioListener> ref(&listener);
   for (const auto& r : listeners_)
@@ -189,6 +193,7 @@ void AudioSystem::add_listener(AudioListener& listener) {
 }
 
 void AudioSystem::remove_listener(const AudioListener& listener) {
+  listeners_at_ = 0;
   Ref<AudioListener> ref(&listener);
   std::erase_if(listeners_, [&](const Ref<AudioListener>& r) { return r == ref || !r; });
 }
@@ -200,9 +205,21 @@ float AudioSystem::listener_volume() const {
   return 1;
 }
 
+float AudioSystem::kept_listener_volume(const World& world) {
+  if (listeners_at_ != world.component_serial() || World::current() != &world) {
+    resolved_listeners_.clear();
+    for (const auto& r : listeners_) resolved_listeners_.push_back(r.get());
+    listeners_at_ = World::current() == &world ? world.component_serial() : 0;
+  }
+  // As listener_volume() reads them.
+  for (AudioListener* l : resolved_listeners_)
+    if (l && l->is_active_and_enabled()) return unit_volume(l->volume);
+  return 1;
+}
+
 void AudioSystem::end_frame(World& world) {
   const float dt = world.time().unscaled_delta_time;
-  const float listener = listener_volume();
+  const float listener = kept_listener_volume(world);
   // In slot order, as a walk over every slot; a release below clears only its own bit.
   for (uint64_t busy = busy_; busy; busy &= busy - 1) {
     const int i = std::countr_zero(busy);

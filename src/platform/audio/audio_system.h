@@ -87,6 +87,11 @@ class AudioSystem : public System {
   static_assert(kMaxVoices <= 64);
   std::unique_ptr<AudioBackend> backend_;  // after voices_: goes first, before the clips
   std::vector<Ref<AudioListener>> listeners_;
+  // listeners_ as last resolved, good while no component was added or freed
+  // and no listener came or went (0: resolve again).
+  float kept_listener_volume(const World& world);
+  std::vector<AudioListener*> resolved_listeners_;
+  uint64_t listeners_at_ = 0;
   uint64_t play_counter_ = 0;
   uint32_t serial_counter_ = 0;
 };
