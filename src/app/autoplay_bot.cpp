@@ -130,7 +130,7 @@ void AutoplayBot::act(World& world, const LevelWatch& watch) {
 }
 
 bool AutoplayBot::act_house(World& world) {
-  if (!world.find("HouseInterstitial")) return false;
+  if (!house_.get(world)) return false;
   if (finger_down_) {
     // Off the joystick first.
     Touches::of(world).release(kFinger);

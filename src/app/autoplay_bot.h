@@ -20,6 +20,7 @@
 
 #include "app/bot_steering.h"
 #include "app/level_watch.h"
+#include "app/scene_lists.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
 
@@ -62,6 +63,7 @@ class AutoplayBot {
   void drag(platform::World& world, platform::Vec2 from, platform::Vec2 to, int frames);
 
   BotSteering steering_;
+  KeptNamed house_{"HouseInterstitial"};  // looked for before every action
   std::vector<LevelUnlockedHandler*> level_buttons_;
   int scene_id_ = -1;
   // Headway watch: where and when the squad last moved on.

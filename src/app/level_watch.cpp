@@ -90,15 +90,29 @@ void LevelWatch::observe_level_panels(World& world, double now, std::vector<Leve
   // The store and its coin panel sit beside the others on the level's canvas.
   GameObject* canvas = gui->game_object().parent();
   PanelFinds& f = panel_finds_;
-  const bool kept = canvas && f.canvas == canvas && canvas->layout_watched() && f.scene == world.active_scene_id() &&
-                    f.objects == world.objects_serial() && f.layout == LayoutChanges::count() &&
-                    !(f.store && f.store->destroyed()) && !(f.coins && f.coins->destroyed());
+  const Ref<GameObject>* own[3] = {&gui->pause_panel, &gui->setting_menu_panel, &gui->exit_panel};
+  const bool same_world = World::current() == &world && f.scene == world.active_scene_id() &&
+                          f.objects == world.objects_serial();
+  const bool kept = same_world && canvas && f.canvas == canvas && canvas->layout_watched() &&
+                    f.layout == LayoutChanges::count() && !(f.store && f.store->destroyed()) &&
+                    !(f.coins && f.coins->destroyed());
   if (!kept) {
-    f = {canvas, world.active_scene_id(), world.objects_serial(), LayoutChanges::count(),
-         canvas ? canvas->find_child("StorePanel") : nullptr, canvas ? canvas->find_child("CoinPanel") : nullptr};
+    const bool refs_kept = same_world;
+    f.canvas = canvas;
+    f.layout = LayoutChanges::count();
+    f.store = canvas ? canvas->find_child("StorePanel") : nullptr;
+    f.coins = canvas ? canvas->find_child("CoinPanel") : nullptr;
+    if (!refs_kept)
+      for (Handle& h : f.refs) h = {};  // resolve again below
+    f.scene = world.active_scene_id();
+    f.objects = world.objects_serial();
   }
-  const GameObject* panels[kLevelPanels] = {gui->pause_panel.get(), gui->setting_menu_panel.get(),
-                                            gui->exit_panel.get(), f.store, f.coins};
+  for (int i = 0; i < 3; ++i)
+    if (own[i]->handle() != f.refs[i] || f.refs[i].empty()) {
+      f.refs[i] = own[i]->handle();
+      f.resolved[i] = own[i]->get();
+    }
+  const GameObject* panels[kLevelPanels] = {f.resolved[0], f.resolved[1], f.resolved[2], f.store, f.coins};
   static constexpr const char* kLabels[kLevelPanels] = {"pause", "settings", "quit question", "store", "coins"};
   // The pause panel coming back from another panel was not opened.
   bool returning = false;

@@ -96,6 +96,9 @@ class LevelWatch {
     uint64_t objects = 0, layout = 0;
     const platform::GameObject* store = nullptr;
     const platform::GameObject* coins = nullptr;
+    // The panel's own three refs as resolved (held while no object is made or freed).
+    platform::Handle refs[3];
+    const platform::GameObject* resolved[3] = {};
   };
   PanelFinds panel_finds_;
   // Menu panels: up in the last frame, and whether the first frame was seen.

@@ -1,6 +1,6 @@
 #pragma once
 // Look-ups the bot and the level's watch make every frame, from lists kept
-// while the scene and the World's component serial hold. Each entry is
+// while the scene and the World's component (or object) serial hold. Each entry is
 // tested at every look as the World's look-ups test it, so the answers are
 // theirs.
 #include <vector>
@@ -33,6 +33,29 @@ class KeptFirst {
 
  private:
   std::vector<T*> all_;
+  uint64_t serial_ = 0;
+  int scene_ = -1;
+};
+
+// The first live object of a name, as World::find finds it.
+class KeptNamed {
+ public:
+  explicit KeptNamed(const char* name) : name_(name) { all_.reserve(4); }
+  platform::GameObject* get(const platform::World& world) {
+    if (scene_ != world.active_scene_id() || serial_ != world.objects_serial()) {
+      scene_ = world.active_scene_id();
+      serial_ = world.objects_serial();
+      all_.clear();
+      world.scene_objects_named(name_, all_);
+    }
+    for (platform::GameObject* o : all_)
+      if (live_entry(*o)) return o;
+    return nullptr;
+  }
+
+ private:
+  const char* name_;
+  std::vector<platform::GameObject*> all_;
   uint64_t serial_ = 0;
   int scene_ = -1;
 };

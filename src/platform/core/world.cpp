@@ -151,6 +151,12 @@ void World::scene_objects_with_tag(std::string_view tag, std::vector<GameObject*
     if (GameObject* o = *it; o->in_scene_ && !o->template_ && !o->dead_ && o->tag_ == tag) out.push_back(o);
 }
 
+void World::scene_objects_named(std::string_view name, std::vector<GameObject*>& out) const {
+  const NamedList l = candidates(false, name);
+  for (GameObject* const* it = l.begin; it != l.end; ++it)
+    if (GameObject* o = *it; o->in_scene_ && !o->template_ && !o->dead_ && o->name_ == name) out.push_back(o);
+}
+
 GameObject* World::find(std::string_view name) const {
   const NamedList l = candidates(false, name);
   for (GameObject* const* it = l.begin; it != l.end; ++it)

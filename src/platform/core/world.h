@@ -114,12 +114,12 @@ class World {
       if (live_in_scene(c))
         if (auto* t = component_cast<T>(c)) out.push_back(t);
   }
-  // What the two look-ups above go through before their test of activity:
-  // the scene's components of a type, or its objects with a tag, in
+  // What the look-ups above go through before their test of activity: the
+  // scene's components of a type, or its objects with a tag or a name, in
   // creation order, switched off or set to be destroyed ones included. The
   // list holds while the scene, component_serial() (for a type) and
-  // objects_serial() (for a tag) are unchanged; a caller keeping it tests
-  // each entry as the look-ups do: not destroyed, active in the hierarchy.
+  // objects_serial() (for a tag or name) are unchanged; a caller keeping it
+  // tests each entry as the look-ups do: not destroyed, active in the hierarchy.
   template <class T>
   void scene_objects_of_type(std::vector<T*>& out) const {
     if (const TypeEntry* e = type_entry(typeid(T), &cast_to<T>); e && !e->walk) {
@@ -132,6 +132,7 @@ class World {
         if (auto* t = component_cast<T>(c)) out.push_back(t);
   }
   void scene_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
+  void scene_objects_named(std::string_view name, std::vector<GameObject*>& out) const;
   // Root objects of the scene and the kept ones, in creation order.
   void roots(std::vector<GameObject*>& out) const;
   // Roots of the templates, or of the scene including objects a scene
