@@ -66,6 +66,9 @@ const World::TypeEntry* World::type_entry(const std::type_info& type, CastFn cas
     type_items_.clear();
     type_lists_serial_ = component_serial_;
   }
+  // The same type_info object first: a full comparison compares names.
+  for (const TypeEntry& e : type_entries_)
+    if (e.type == &type) return &e;
   for (const TypeEntry& e : type_entries_)
     if (*e.type == type) return &e;
   if (type_entries_.size() == type_entries_.capacity()) return nullptr;

@@ -174,8 +174,7 @@ class World {
   // --- systems ---
   template <class T>
   T& system() {
-    for (auto& s : systems_)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T&>(*s.ptr);
+    if (T* found = find_system<T>()) return *found;
     auto p = std::make_unique<T>();
     T& ref = *p;
     systems_.push_back({std::type_index(typeid(T)), std::move(p)});
@@ -185,11 +184,17 @@ class World {
   template <class T>
   int system_index() const {
     for (size_t i = 0; i < systems_.size(); ++i)
+      if (systems_[i].type.name() == typeid(T).name()) return static_cast<int>(i);
+    for (size_t i = 0; i < systems_.size(); ++i)
       if (systems_[i].type == std::type_index(typeid(T))) return static_cast<int>(i);
     return -1;
   }
   template <class T>
   T* find_system() const {
+    // A type's name is one string within a binary: its pointer finds the
+    // system without comparing the characters of every other type's name.
+    for (auto& s : systems_)
+      if (s.type.name() == typeid(T).name()) return static_cast<T*>(s.ptr.get());
     for (auto& s : systems_)
       if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
     return nullptr;
