@@ -223,8 +223,7 @@ void World::flush_destroys() {
 
 void World::compact_lists() {
   structural_change_ = false;
-  auto dead_c = [](const Component* c) { return c->destroyed_; };
-  for (auto& l : phase_lists_) std::erase_if(l, dead_c);
+  for (int k = 0; k < 3; ++k) prune_run_list(k, true);
   std::erase_if(ready_, [](const StartCandidate& s) { return s.c->destroyed_; });
   // A scene switched from inside a start: the run keeps its places.
   for (auto* list : {&starting_, &woken_in_starts_})
