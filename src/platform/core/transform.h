@@ -2,6 +2,7 @@
 // Position, rotation and scale of an object relative to its parent. World
 // values are derived by walking up the parents, so nothing is cached stale.
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/math.h"
 #include "platform/core/watched.h"
@@ -68,7 +69,10 @@ class Transform {
   // the pose until then (physics shapes). Summed per-transform counts could
   // come back to an old total after a move to another parent.
   uint64_t changes() const { return changes_; }
-  void mark_changed() { changes_ = ++g_last_change_; }
+  void mark_changed() {
+    changes_ = ++g_last_change_;
+    note_identity();
+  }
   uint64_t chain_changes() const;
 
   // The interface layout reads this local position (a layout group's
@@ -85,6 +89,22 @@ class Transform {
   Vec3 local_scale_{1, 1, 1};
   uint64_t changes_ = 0;
   bool position_watched_ = false;
+  // The local pose is exactly zero, the unrotated quaternion and unit scale
+  // (pools and group holders): the walks up the parents pass such a parent
+  // at a few instructions instead of a rotation, with the same bits.
+  bool identity_ = true;
+  void note_identity() {
+    auto bits = [](float f) {
+      uint32_t u;
+      std::memcpy(&u, &f, sizeof u);
+      return u;
+    };
+    constexpr uint32_t kOne = 0x3f800000u;
+    identity_ = (bits(local_position_.x) | bits(local_position_.y) | bits(local_position_.z) |
+                 bits(local_rotation_.x) | bits(local_rotation_.y) | bits(local_rotation_.z)) == 0 &&
+                bits(local_rotation_.w) == kOne && bits(local_scale_.x) == kOne && bits(local_scale_.y) == kOne &&
+                bits(local_scale_.z) == kOne;
+  }
   void note_position(Vec3 p) const {
     if (std::memcmp(&p, &local_position_, sizeof p) != 0) LayoutChanges::bump();
   }

@@ -68,6 +68,7 @@ GameObject* World::clone_tree(const GameObject& src, GameObject* parent, HandleM
   o->transform_.local_position_ = src.transform_.local_position_;
   o->transform_.local_rotation_ = src.transform_.local_rotation_;
   o->transform_.local_scale_ = src.transform_.local_scale_;
+  o->transform_.identity_ = src.transform_.identity_;
   objects.push_back({src.handle_, o->handle_});
   ++building_;  // attach without waking; the whole copy wakes once remapped
   for (Component* c : src.components_) {
