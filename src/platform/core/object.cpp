@@ -171,8 +171,19 @@ Vec3 Transform::inverse_transform_point(Vec3 world) const {
 }
 
 void Transform::translate(Vec3 delta, Space space) {
-  if (space == Space::Self) delta = rotation() * delta;
-  set_position(position() + delta);
+  if (space == Space::World) {
+    set_position(position() + delta);
+    return;
+  }
+  // rotation() and position() in one walk (projectiles move so every frame).
+  Vec3 p = local_position_;
+  Quat q = local_rotation_;
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
+    const Transform& t = o->transform_;
+    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.identity_);
+    if (!t.identity_ || has_negative_zero(q)) q = t.local_rotation_ * q;
+  }
+  set_position(p + q * delta);
 }
 
 void Transform::rotate(Vec3 euler_deg, Space space) {

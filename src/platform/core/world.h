@@ -390,6 +390,10 @@ class World {
   std::vector<Component*> pending_destroy_components_;
   std::vector<RoutineSlot> routines_;
   std::vector<Invoke> invokes_;
+  // No delayed call is due before this game time (a bound, kept low), and
+  // none was cancelled since the last pass: most frames skip the pass.
+  double invokes_due_ = 0;
+  bool invokes_cancelled_ = false;
   std::vector<SystemSlot> systems_;
 
   struct SceneEntry {
