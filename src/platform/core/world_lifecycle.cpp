@@ -200,19 +200,21 @@ void World::run_starts() {
 void World::run_phase(uint32_t phase) {
   const int k = run_list_index(phase);
   const std::vector<Component*>& list = run_lists_[k];
-  // The list may change under the walk (see list_for_phases): index it anew each time.
-  std::ptrdiff_t& at = walk_at_[k];
-  for (at = 0; at < static_cast<std::ptrdiff_t>(list.size()); ++at) {
+  // A call may change the list (see list_for_phases), which then moves the
+  // walk's place: the place is published around each call.
+  for (std::ptrdiff_t at = 0; at < static_cast<std::ptrdiff_t>(list.size()); ++at) {
     Component* c = list[static_cast<size_t>(at)];
     // Switched off since it was listed, destroyed, or not started yet.
     if (!c->is_active_and_enabled() || !c->started_) continue;
+    walk_at_[k] = at;
     switch (phase) {
       case kPhaseUpdate: c->update(); break;
       case kPhaseLateUpdate: c->late_update(); break;
       default: c->fixed_update(); break;
     }
+    at = walk_at_[k];
   }
-  at = -1;
+  walk_at_[k] = -1;
   if (unlisting_ & phase) {
     unlisting_ &= static_cast<uint8_t>(~phase);
     prune_run_list(k, false);

@@ -135,6 +135,13 @@ TEST(FramePhases, SwitchingOnAndOffDuringAPhaseKeepsTheOrder) {
        {"a", "b", "d"}},
       {"destroy its own object", U, none, [](Stage& s) { s.world.destroy(s.obj[1]); }, all, {"a", "c", "d"}},
       {"add a component", U, none, [](Stage& s) { s.add("e", kPhaseUpdate); }, all, {"a", "b", "c", "d", "e"}},
+      {"switch scenes now, keeping the first and last", U,
+       [](Stage& s) {
+         s.world.register_scene("next", [](World&) {});
+         s.world.keep_alive(s.obj[0]);
+         s.world.keep_alive(s.obj[3]);
+       },
+       [](Stage& s) { s.world.load_scene_now("next"); }, {"a", "b", "d"}, {"a", "d"}},
       {"fixed: disable a later one", F, none, [](Stage& s) { s.act[2]->set_enabled(false); }, {"a", "b", "d"},
        {"a", "b", "d"}},
       {"fixed: enable an earlier one", F, started_then([](Stage& s) { s.act[0]->set_enabled(false); }),
