@@ -114,7 +114,7 @@ Vec3 Transform::position() const {
   Vec3 p = local_position_;
   for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
     const Transform& t = o->transform_;
-    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.identity_);
+    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.at_identity());
   }
   return p;
 }
@@ -123,7 +123,7 @@ Quat Transform::rotation() const {
   Quat q = local_rotation_;
   for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
     const Transform& t = o->transform_;
-    if (t.identity_ && !has_negative_zero(q)) continue;
+    if (t.at_identity() && !has_negative_zero(q)) continue;
     q = t.local_rotation_ * q;
   }
   return q;
@@ -132,13 +132,16 @@ Quat Transform::rotation() const {
 Vec3 Transform::lossy_scale() const {
   Vec3 s = local_scale_;
   for (const GameObject* o = owner_->parent_; o; o = o->parent_)
-    if (!o->transform_.identity_) s = scale(s, o->transform_.local_scale_);
+    if (!o->transform_.at_identity()) s = scale(s, o->transform_.local_scale_);
   return s;
 }
 
 void Transform::set_position(Vec3 p) {
-  Transform* par = parent();
-  const Vec3 local = par ? par->inverse_transform_point(p) : p;
+  const GameObject* up = owner_->parent_;
+  Vec3 local = p;
+  // Under a root holder at the identity, the shortcut of inverse_transform_point without the calls.
+  if (up && (up->parent_ || !up->transform_.at_identity() || p.x == 0 || p.y == 0 || p.z == 0))
+    local = up->transform_.inverse_transform_point(p);
   if (position_watched_) note_position(local);
   local_position_ = local;
   mark_changed();
@@ -151,10 +154,10 @@ void Transform::set_rotation(Quat q) {
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
-  Vec3 p = place_in(local, local_position_, local_rotation_, local_scale_, identity_);
+  Vec3 p = place_in(local, local_position_, local_rotation_, local_scale_, at_identity());
   for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
     const Transform& t = o->transform_;
-    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.identity_);
+    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.at_identity());
   }
   return p;
 }
@@ -164,7 +167,7 @@ Vec3 Transform::inverse_transform_point(Vec3 world) const {
   Vec3 p = par ? par->inverse_transform_point(world) : world;
   // At the identity the steps below leave a point with no zero component
   // as it is (a zero one may change sign: that takes the full steps).
-  if (identity_ && p.x != 0 && p.y != 0 && p.z != 0) return p;
+  if (at_identity() && p.x != 0 && p.y != 0 && p.z != 0) return p;
   p = local_rotation_.inverse() * (p - local_position_);
   auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {div(p.x, local_scale_.x), div(p.y, local_scale_.y), div(p.z, local_scale_.z)};
@@ -180,8 +183,8 @@ void Transform::translate(Vec3 delta, Space space) {
   Quat q = local_rotation_;
   for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
     const Transform& t = o->transform_;
-    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.identity_);
-    if (!t.identity_ || has_negative_zero(q)) q = t.local_rotation_ * q;
+    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.at_identity());
+    if (!t.at_identity() || has_negative_zero(q)) q = t.local_rotation_ * q;
   }
   set_position(p + q * delta);
 }

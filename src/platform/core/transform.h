@@ -93,6 +93,7 @@ class Transform {
   // (pools and group holders): the walks up the parents pass such a parent
   // at a few instructions instead of a rotation, with the same bits.
   bool identity_ = true;
+  bool at_identity() const { return identity_; }
   void note_identity() {
     auto bits = [](float f) {
       uint32_t u;
