@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent. World
 // values are derived by walking up the parents, so nothing is cached stale.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -95,16 +96,11 @@ class Transform {
   bool identity_ = true;
   bool at_identity() const { return identity_; }
   void note_identity() {
-    auto bits = [](float f) {
-      uint32_t u;
-      std::memcpy(&u, &f, sizeof u);
-      return u;
-    };
-    constexpr uint32_t kOne = 0x3f800000u;
-    identity_ = (bits(local_position_.x) | bits(local_position_.y) | bits(local_position_.z) |
-                 bits(local_rotation_.x) | bits(local_rotation_.y) | bits(local_rotation_.z)) == 0 &&
-                bits(local_rotation_.w) == kOne && bits(local_scale_.x) == kOne && bits(local_scale_.y) == kOne &&
-                bits(local_scale_.z) == kOne;
+    // The three members lie together: one compare of their bytes.
+    static_assert(offsetof(Transform, local_rotation_) == offsetof(Transform, local_position_) + sizeof(Vec3) &&
+                  offsetof(Transform, local_scale_) == offsetof(Transform, local_rotation_) + sizeof(Quat));
+    static constexpr float kPlain[10] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+    identity_ = std::memcmp(&local_position_, kPlain, sizeof kPlain) == 0;
   }
   void note_position(Vec3 p) const {
     if (std::memcmp(&p, &local_position_, sizeof p) != 0) LayoutChanges::bump();
