@@ -200,6 +200,7 @@ void World::run_starts() {
 void World::run_phase(uint32_t phase) {
   const int k = run_list_index(phase);
   const std::vector<Component*>& list = run_lists_[k];
+  if (list.empty()) return;  // a menu has nothing in the physics steps
   // A call may change the list (see list_for_phases), which then moves the
   // walk's place: the place is published around each call.
   for (std::ptrdiff_t at = 0; at < static_cast<std::ptrdiff_t>(list.size()); ++at) {
