@@ -361,7 +361,9 @@ class World {
   // its place, and a walk in progress steps past it when that place is
   // behind the walk, as a walk over every woken component would.
   static constexpr uint8_t kRunPhases = kPhaseUpdate | kPhaseLateUpdate | kPhaseFixedUpdate;
-  static constexpr int run_list_index(uint32_t phase) { return phase == kPhaseUpdate ? 0 : phase == kPhaseLateUpdate ? 1 : 2; }
+  static constexpr int run_list_index(uint32_t phase) {
+    return phase == kPhaseUpdate ? 0 : phase == kPhaseLateUpdate ? 1 : 2;
+  }
   void list_for_phases(Component* c);
   void prune_run_list(int k, bool destroyed_only);
   std::vector<Component*> run_lists_[3];

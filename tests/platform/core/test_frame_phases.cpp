@@ -87,7 +87,8 @@ TEST(FramePhases, SwitchingOnAndOffDuringAPhaseKeepsTheOrder) {
   };
   const Order all{"a", "b", "c", "d"};
   const Case cases[] = {
-      {"disable a later one", U, none, [](Stage& s) { s.act[2]->set_enabled(false); }, {"a", "b", "d"}, {"a", "b", "d"}},
+      {"disable a later one", U, none, [](Stage& s) { s.act[2]->set_enabled(false); }, {"a", "b", "d"},
+       {"a", "b", "d"}},
       {"disable an earlier one", U, none, [](Stage& s) { s.act[0]->set_enabled(false); }, all, {"b", "c", "d"}},
       {"disable itself", U, none, [](Stage& s) { s.act[1]->set_enabled(false); }, all, {"a", "c", "d"}},
       {"disable and enable itself", U, none,
