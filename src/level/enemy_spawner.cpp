@@ -29,7 +29,18 @@ const MyLevelInfo* speed_entry(const LevelsInfo& levels, int level) {
 }  // namespace
 
 void EnemySpawner::on_enable() {
+  place_known_ = false;  // a copy starts with its original's place
   if (GameObject* p = world().find_with_tag("Player")) player = p;
+}
+
+platform::Vec3 EnemySpawner::place() {
+  const uint64_t mark = transform().chain_changes();
+  if (!place_known_ || mark != place_mark_) {
+    place_ = transform().position();
+    place_mark_ = mark;
+    place_known_ = true;
+  }
+  return place_;
 }
 
 void EnemySpawner::update() {
@@ -39,7 +50,7 @@ void EnemySpawner::update() {
     if (GameObject* found = world().find_with_tag("Player")) player = found;
     return;
   }
-  const float d = platform::distance(p->transform().position(), transform().position());
+  const float d = platform::distance(p->transform().position(), place());
   if (d > kOffDistance && d < kWakeDistance) {
     const float now = static_cast<float>(world().time().time);
     if (now > NextSpawn) {

@@ -27,4 +27,9 @@ class EnemySpawner : public platform::Component {
 
  private:
   void release();
+  // Where the spawner stands, read again only when its chain of transforms changed.
+  platform::Vec3 place_{};
+  uint64_t place_mark_ = 0;
+  bool place_known_ = false;
+  platform::Vec3 place();
 };

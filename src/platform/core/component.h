@@ -90,6 +90,9 @@ class Component {
   GameObject* owner_ = nullptr;
   Handle handle_{};
   uint64_t order_ = 0;  // creation order
+  uint64_t wake_order_ = 0;  // first wake: the order of the frame phases
+  uint8_t run_phases_ = 0;   // update, late_update, fixed_update it takes part in
+  uint8_t listed_ = 0;       // the World's run lists it is in, by phase bit
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

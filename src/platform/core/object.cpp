@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/world.h"
 
@@ -84,30 +85,63 @@ uint64_t Transform::chain_changes() const {
 
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
 
+// Shortcuts past a parent at the identity, each giving the bits the full
+// step gives for finite values: scaling by 1 and rotating by the unrotated
+// quaternion leave every nonzero component as it is and a zero one a zero
+// of some sign, and adding the zero position then makes every zero +0 (as
+// x + 0.0f does). The quaternion product keeps a -0 only in some cases, so
+// a rotation with a -0 in it takes the full product.
+namespace {
+
+// p placed by a local pose.
+Vec3 place_in(Vec3 p, Vec3 pos, Quat rot, Vec3 scl, bool identity) {
+  if (identity) return {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+  return pos + rot * scale(scl, p);
+}
+
+bool has_negative_zero(Quat q) {
+  auto neg_zero = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u == 0x80000000u;
+  };
+  return neg_zero(q.x) || neg_zero(q.y) || neg_zero(q.z) || neg_zero(q.w);
+}
+
+}  // namespace
+
 Vec3 Transform::position() const {
   Vec3 p = local_position_;
   for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
     const Transform& t = o->transform_;
-    p = t.local_position_ + t.local_rotation_ * scale(t.local_scale_, p);
+    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.at_identity());
   }
   return p;
 }
 
 Quat Transform::rotation() const {
   Quat q = local_rotation_;
-  for (const GameObject* o = owner_->parent_; o; o = o->parent_) q = o->transform_.local_rotation_ * q;
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
+    const Transform& t = o->transform_;
+    if (t.at_identity() && !has_negative_zero(q)) continue;
+    q = t.local_rotation_ * q;
+  }
   return q;
 }
 
 Vec3 Transform::lossy_scale() const {
   Vec3 s = local_scale_;
-  for (const GameObject* o = owner_->parent_; o; o = o->parent_) s = scale(s, o->transform_.local_scale_);
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_)
+    if (!o->transform_.at_identity()) s = scale(s, o->transform_.local_scale_);
   return s;
 }
 
 void Transform::set_position(Vec3 p) {
-  Transform* par = parent();
-  const Vec3 local = par ? par->inverse_transform_point(p) : p;
+  const GameObject* up = owner_->parent_;
+  Vec3 local = p;
+  // Under a root holder at the identity, the shortcut of inverse_transform_point without the calls.
+  if (up && (up->parent_ || !up->transform_.at_identity() || p.x == 0 || p.y == 0 || p.z == 0))
+    local = up->transform_.inverse_transform_point(p);
   if (position_watched_) note_position(local);
   local_position_ = local;
   mark_changed();
@@ -120,10 +154,10 @@ void Transform::set_rotation(Quat q) {
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
-  Vec3 p = local_position_ + local_rotation_ * scale(local_scale_, local);
+  Vec3 p = place_in(local, local_position_, local_rotation_, local_scale_, at_identity());
   for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
     const Transform& t = o->transform_;
-    p = t.local_position_ + t.local_rotation_ * scale(t.local_scale_, p);
+    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.at_identity());
   }
   return p;
 }
@@ -131,14 +165,28 @@ Vec3 Transform::transform_point(Vec3 local) const {
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
   Transform* par = parent();
   Vec3 p = par ? par->inverse_transform_point(world) : world;
+  // At the identity the steps below leave a point with no zero component
+  // as it is (a zero one may change sign: that takes the full steps).
+  if (at_identity() && p.x != 0 && p.y != 0 && p.z != 0) return p;
   p = local_rotation_.inverse() * (p - local_position_);
   auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {div(p.x, local_scale_.x), div(p.y, local_scale_.y), div(p.z, local_scale_.z)};
 }
 
 void Transform::translate(Vec3 delta, Space space) {
-  if (space == Space::Self) delta = rotation() * delta;
-  set_position(position() + delta);
+  if (space == Space::World) {
+    set_position(position() + delta);
+    return;
+  }
+  // rotation() and position() in one walk (projectiles move so every frame).
+  Vec3 p = local_position_;
+  Quat q = local_rotation_;
+  for (const GameObject* o = owner_->parent_; o; o = o->parent_) {
+    const Transform& t = o->transform_;
+    p = place_in(p, t.local_position_, t.local_rotation_, t.local_scale_, t.at_identity());
+    if (!t.at_identity() || has_negative_zero(q)) q = t.local_rotation_ * q;
+  }
+  set_position(p + q * delta);
 }
 
 void Transform::rotate(Vec3 euler_deg, Space space) {

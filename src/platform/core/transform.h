@@ -1,7 +1,9 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent. World
 // values are derived by walking up the parents, so nothing is cached stale.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/math.h"
 #include "platform/core/watched.h"
@@ -68,7 +70,10 @@ class Transform {
   // the pose until then (physics shapes). Summed per-transform counts could
   // come back to an old total after a move to another parent.
   uint64_t changes() const { return changes_; }
-  void mark_changed() { changes_ = ++g_last_change_; }
+  void mark_changed() {
+    changes_ = ++g_last_change_;
+    note_identity();
+  }
   uint64_t chain_changes() const;
 
   // The interface layout reads this local position (a layout group's
@@ -85,6 +90,18 @@ class Transform {
   Vec3 local_scale_{1, 1, 1};
   uint64_t changes_ = 0;
   bool position_watched_ = false;
+  // The local pose is exactly zero, the unrotated quaternion and unit scale
+  // (pools and group holders): the walks up the parents pass such a parent
+  // at a few instructions instead of a rotation, with the same bits.
+  bool identity_ = true;
+  bool at_identity() const { return identity_; }
+  void note_identity() {
+    // The three members lie together: one compare of their bytes.
+    static_assert(offsetof(Transform, local_rotation_) == offsetof(Transform, local_position_) + sizeof(Vec3) &&
+                  offsetof(Transform, local_scale_) == offsetof(Transform, local_rotation_) + sizeof(Quat));
+    static constexpr float kPlain[10] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+    identity_ = std::memcmp(&local_position_, kPlain, sizeof kPlain) == 0;
+  }
   void note_position(Vec3 p) const {
     if (std::memcmp(&p, &local_position_, sizeof p) != 0) LayoutChanges::bump();
   }

@@ -29,7 +29,7 @@ World::World() {
   reset_registered_statics();
   objects_.reserve(1024);
   components_.reserve(2048);
-  for (auto& l : phase_lists_) l.reserve(1024);
+  for (auto& l : run_lists_) l.reserve(1024);
   routines_.reserve(64);
   invokes_.reserve(64);
   type_entries_.reserve(kTypeEntries);

@@ -358,7 +358,23 @@ class World {
   std::vector<GameObject*> objects_in_order_;
   uint64_t names_serial_ = 1;
   std::vector<Component*> components_in_order_;
-  std::vector<Component*> phase_lists_[3];
+  // Per phase (update, late_update, fixed_update), the components between
+  // on_enable and on_disable, in the order of their first wake: the phases
+  // walk these, not every component that sits switched off in a pool. One
+  // switched off stays listed, skipped, until its phase has run (so one
+  // switched off and on again keeps its place); one switched on is put in
+  // its place, and a walk in progress steps past it when that place is
+  // behind the walk, as a walk over every woken component would.
+  static constexpr uint8_t kRunPhases = kPhaseUpdate | kPhaseLateUpdate | kPhaseFixedUpdate;
+  static constexpr int run_list_index(uint32_t phase) {
+    return phase == kPhaseUpdate ? 0 : phase == kPhaseLateUpdate ? 1 : 2;
+  }
+  void list_for_phases(Component* c);
+  void prune_run_list(int k, bool destroyed_only);
+  std::vector<Component*> run_lists_[3];
+  std::ptrdiff_t walk_at_[3] = {-1, -1, -1};  // the walk in progress; -1: none
+  uint8_t unlisting_ = 0;                     // phase bits whose lists hold switched-off components
+  uint64_t wakes_ = 0;
   // Pooled and switched-off components wait for their start for a long
   // time, and only an enable can make one ready: so the starts look only at
   // the woken, unstarted components enabled since the last look, not at
@@ -381,6 +397,10 @@ class World {
   std::vector<Component*> pending_destroy_components_;
   std::vector<RoutineSlot> routines_;
   std::vector<Invoke> invokes_;
+  // No delayed call is due before this game time (a bound, kept low), and
+  // none was cancelled since the last pass: most frames skip the pass.
+  double invokes_due_ = 0;
+  bool invokes_cancelled_ = false;
   std::vector<SystemSlot> systems_;
 
   struct SceneEntry {

@@ -14,18 +14,55 @@ void World::wake_component(Component* c) {
   GameObject* o = c->owner_;
   if (!c->awoken_) {
     c->awoken_ = true;
-    uint32_t ph = c->phases();
-    if (ph & kPhaseUpdate) phase_lists_[0].push_back(c);
-    if (ph & kPhaseLateUpdate) phase_lists_[1].push_back(c);
-    if (ph & kPhaseFixedUpdate) phase_lists_[2].push_back(c);
+    c->wake_order_ = ++wakes_;
+    c->run_phases_ = static_cast<uint8_t>(c->phases() & kRunPhases);
     if (in_starts_) woken_in_starts_.push_back({c, kLateStart | ++late_wakes_});
     c->awake();
   }
   if (c->enabled_ && !c->enabled_called_ && !c->destroyed_ && o->active_in_hierarchy_ && !o->dead_) {
     c->enabled_called_ = true;
+    if (c->run_phases_ & ~c->listed_) list_for_phases(c);
     if (!c->started_) note_enabled(c);
     c->on_enable();
   }
+}
+
+void World::list_for_phases(Component* c) {
+  for (uint32_t phase : {kPhaseUpdate, kPhaseLateUpdate, kPhaseFixedUpdate}) {
+    if (!(c->run_phases_ & phase) || (c->listed_ & phase)) continue;
+    c->listed_ |= phase;
+    const int k = run_list_index(phase);
+    std::vector<Component*>& list = run_lists_[k];
+    if (list.empty() || list.back()->wake_order_ < c->wake_order_) {
+      list.push_back(c);  // woken now: the usual case
+      continue;
+    }
+    auto at = std::upper_bound(list.begin(), list.end(), c->wake_order_,
+                               [](uint64_t key, const Component* x) { return key < x->wake_order_; });
+    const std::ptrdiff_t pos = at - list.begin();
+    list.insert(at, c);
+    if (walk_at_[k] >= 0 && pos <= walk_at_[k]) ++walk_at_[k];  // behind the walk: not this time
+  }
+}
+
+void World::prune_run_list(int k, bool destroyed_only) {
+  std::vector<Component*>& list = run_lists_[k];
+  const uint8_t phase = static_cast<uint8_t>(k == 0 ? kPhaseUpdate : k == 1 ? kPhaseLateUpdate : kPhaseFixedUpdate);
+  const std::ptrdiff_t walk = walk_at_[k];
+  std::ptrdiff_t new_walk = walk;
+  size_t out = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c->destroyed_ && (destroyed_only || c->enabled_called_)) {
+      list[out++] = c;
+      continue;
+    }
+    c->listed_ &= static_cast<uint8_t>(~phase);
+    // The walk goes on with the next one kept.
+    if (walk >= 0 && static_cast<std::ptrdiff_t>(i) <= walk) --new_walk;
+  }
+  list.resize(out);
+  walk_at_[k] = new_walk;
 }
 
 void World::note_enabled(Component* c) {
@@ -53,6 +90,7 @@ void World::note_enabled(Component* c) {
 void World::disable_component(Component* c) {
   if (c->enabled_called_) {
     c->enabled_called_ = false;
+    unlisting_ |= c->listed_;
     c->on_disable();
   }
 }
@@ -160,18 +198,27 @@ void World::run_starts() {
 }
 
 void World::run_phase(uint32_t phase) {
-  auto& list = phase_lists_[phase == kPhaseUpdate ? 0 : phase == kPhaseLateUpdate ? 1 : 2];
-  size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    // Most of a level's listed components sit switched off in pools, so
-    // this test (inline) is most of the walk.
+  const int k = run_list_index(phase);
+  const std::vector<Component*>& list = run_lists_[k];
+  if (list.empty()) return;  // a menu has nothing in the physics steps
+  // A call may change the list (see list_for_phases), which then moves the
+  // walk's place: the place is published around each call.
+  for (std::ptrdiff_t at = 0; at < static_cast<std::ptrdiff_t>(list.size()); ++at) {
+    Component* c = list[static_cast<size_t>(at)];
+    // Switched off since it was listed, destroyed, or not started yet.
     if (!c->is_active_and_enabled() || !c->started_) continue;
+    walk_at_[k] = at;
     switch (phase) {
       case kPhaseUpdate: c->update(); break;
       case kPhaseLateUpdate: c->late_update(); break;
       default: c->fixed_update(); break;
     }
+    at = walk_at_[k];
+  }
+  walk_at_[k] = -1;
+  if (unlisting_ & phase) {
+    unlisting_ &= static_cast<uint8_t>(~phase);
+    prune_run_list(k, false);
   }
 }
 

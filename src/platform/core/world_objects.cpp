@@ -68,6 +68,7 @@ GameObject* World::clone_tree(const GameObject& src, GameObject* parent, HandleM
   o->transform_.local_position_ = src.transform_.local_position_;
   o->transform_.local_rotation_ = src.transform_.local_rotation_;
   o->transform_.local_scale_ = src.transform_.local_scale_;
+  o->transform_.identity_ = src.transform_.identity_;
   objects.push_back({src.handle_, o->handle_});
   ++building_;  // attach without waking; the whole copy wakes once remapped
   for (Component* c : src.components_) {
@@ -223,8 +224,7 @@ void World::flush_destroys() {
 
 void World::compact_lists() {
   structural_change_ = false;
-  auto dead_c = [](const Component* c) { return c->destroyed_; };
-  for (auto& l : phase_lists_) std::erase_if(l, dead_c);
+  for (int k = 0; k < 3; ++k) prune_run_list(k, true);
   std::erase_if(ready_, [](const StartCandidate& s) { return s.c->destroyed_; });
   // A scene switched from inside a start: the run keeps its places.
   for (auto* list : {&starting_, &woken_in_starts_})

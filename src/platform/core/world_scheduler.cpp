@@ -1,6 +1,7 @@
 // The scheduler: delayed calls of bound methods and routines, both run
 // after the frame's updates.
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -15,12 +16,17 @@ void World::add_invoke(Component* c, std::string_view method, float seconds, flo
     log_error(std::string("Delayed call: ") + c->type_name() + " has no method \"" + std::string(method) + "\"");
     return;
   }
-  invokes_.push_back({c, m, time_.time + std::max(0.0f, seconds), period, false});
+  const double due = time_.time + std::max(0.0f, seconds);
+  invokes_.push_back({c, m, due, period, false});
+  invokes_due_ = std::min(invokes_due_, due);
 }
 
 void World::cancel_invoke(const Component* c, std::string_view method) {
   for (auto& iv : invokes_)
-    if (iv.owner == c && (method.empty() || iv.method->name == method)) iv.cancelled = true;
+    if (iv.owner == c && !iv.cancelled && (method.empty() || iv.method->name == method)) {
+      iv.cancelled = true;
+      invokes_cancelled_ = true;
+    }
 }
 
 bool World::is_invoking(const Component* c, std::string_view method) const {
@@ -30,6 +36,9 @@ bool World::is_invoking(const Component* c, std::string_view method) const {
 }
 
 void World::run_invokes() {
+  // A destroyed owner's calls are cancelled as the destroy takes effect, so
+  // a frame with nothing due and nothing cancelled has nothing to do.
+  if (time_.time < invokes_due_ && !invokes_cancelled_) return;
   size_t n = invokes_.size();
   for (size_t i = 0; i < n; ++i) {
     Invoke& iv = invokes_[i];
@@ -48,6 +57,9 @@ void World::run_invokes() {
     m->call(owner, Value{});  // may add invokes: iv is not used after this
   }
   std::erase_if(invokes_, [](const Invoke& iv) { return iv.cancelled; });
+  invokes_cancelled_ = false;
+  invokes_due_ = std::numeric_limits<double>::infinity();
+  for (const Invoke& iv : invokes_) invokes_due_ = std::min(invokes_due_, iv.due);
 }
 
 // ---------------------------------------------------------------- routines

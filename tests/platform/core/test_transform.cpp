@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "recorder.h"
@@ -93,6 +96,65 @@ TEST(Transform, EulerRoundTripAndMovingAlongOwnAxes) {
   expect_near(o->transform().position(), {0, 0, -2});
   o->transform().translate({0, 0, 2}, Space::World);
   expect_near(o->transform().position(), {0, 0, 0});
+}
+
+// Positions and rotations under a parent at the identity take shortcuts;
+// they must give the bits of the full steps, signed zeros included (a -0
+// turned into +0 changes a run), and a parent that only looks like the
+// identity (a -0 in its position) must take the full steps.
+TEST(Transform, ParentsAtTheIdentityGiveTheBitsOfTheFullSteps) {
+  auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  auto show = [](Vec3 v) { return std::to_string(v.x) + (std::signbit(v.x) ? "(-)" : "") + "," + std::to_string(v.y) +
+                                  (std::signbit(v.y) ? "(-)" : "") + "," + std::to_string(v.z) +
+                                  (std::signbit(v.z) ? "(-)" : ""); };
+  // The steps as written out in full, for a parent without a parent.
+  auto place = [](const Transform& t, Vec3 p) {
+    return t.local_position() + t.local_rotation() * scale(t.local_scale(), p);
+  };
+  auto unplace = [](const Transform& t, Vec3 p) {
+    p = t.local_rotation().inverse() * (p - t.local_position());
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return Vec3{div(p.x, t.local_scale().x), div(p.y, t.local_scale().y), div(p.z, t.local_scale().z)};
+  };
+  const float n0 = -0.0f;
+  const Vec3 points[] = {{0, 0, 0}, {n0, 0, n0}, {1, n0, 2}, {-3, 0.5f, n0}, {n0, n0, n0}, {1, 2, 3}};
+  const Quat turns[] = {{0, 0, 0, 1}, {n0, n0, n0, 1}, {0, 0.38268343f, 0, 0.9238795f},
+                        {n0, 0.38268343f, n0, 0.9238795f}, {0.1f, -0.2f, 0.3f, -0.9273618f}};
+  test::WorldFixture f;
+  GameObject* fresh = f.world.create_object("fresh");
+  GameObject* back = f.world.create_object("back");  // moved, turned and scaled, then back to the identity
+  back->transform().set_local_position({1, 2, 3});
+  back->transform().set_local_euler_angles({0, 90, 0});
+  back->transform().set_local_scale({2, 2, 2});
+  back->transform().set_local_position({0, 0, 0});
+  back->transform().set_local_rotation({0, 0, 0, 1});
+  back->transform().set_local_scale({1, 1, 1});
+  GameObject* signed_zero = f.world.create_object("signed zero");
+  signed_zero->transform().set_local_position({n0, 0, 0});
+  GameObject* turned = f.world.create_object("turned");
+  turned->transform().set_local_rotation(turns[2]);
+  for (GameObject* parent : {fresh, back, signed_zero, turned}) {
+    const Transform& pt = parent->transform();
+    GameObject* child = f.world.create_object("child", parent);
+    Transform& ct = child->transform();
+    for (Vec3 p : points)
+      for (Quat q : turns) {
+        SCOPED_TRACE(parent->name() + " p=" + show(p) + " q.x sign " + std::to_string(std::signbit(q.x)));
+        ct.set_local_position(p);
+        ct.set_local_rotation(q);
+        const Quat local_q = ct.local_rotation();
+        EXPECT_TRUE(same(ct.position(), place(pt, p))) << show(ct.position());
+        EXPECT_TRUE(same(ct.rotation(), pt.local_rotation() * local_q));
+        EXPECT_TRUE(same(ct.transform_point(p), place(pt, place(ct, p))));
+        EXPECT_TRUE(same(pt.inverse_transform_point(p), unplace(pt, p))) << show(pt.inverse_transform_point(p));
+        for (Vec3 d : {Vec3{0, 0, 0.5f}, Vec3{n0, 0, 0}, Vec3{0.25f, n0, -1}}) {
+          const Vec3 want = unplace(pt, place(pt, p) + (pt.local_rotation() * local_q) * d);
+          ct.set_local_position(p);
+          ct.translate(d);
+          EXPECT_TRUE(same(ct.local_position(), want)) << show(ct.local_position()) << " want " << show(want);
+        }
+      }
+  }
 }
 
 TEST(Random, SeededRangesAndRepeatability) {
