@@ -1,0 +1,278 @@
+// Our bounded path search against the mesh query's sliced one: every enemy's
+// path, and so the game's transcripts, come from these plans, so each result
+// must be the query's to the polygon and the status bit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <DetourNavMeshQuery.h>
+#include <DetourNode.h>
+
+#include "platform/navigation/navigation_mesh_builder.h"
+#include "platform/navigation/path_search.h"
+
+namespace platform {
+namespace {
+
+std::vector<NavigationBox> read_boxes(const std::string& path) {
+  std::vector<NavigationBox> boxes;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    float v[10];
+    std::istringstream ls(line);
+    std::string word;
+    int n = 0;
+    while (n < 10 && ls >> word) v[n++] = std::strtof(word.c_str(), nullptr);
+    if (n != 10) continue;
+    boxes.push_back({{v[0], v[1], v[2]}, Quat{v[3], v[4], v[5], v[6]}, {v[7], v[8], v[9]}});
+  }
+  return boxes;
+}
+
+std::vector<NavigationBox> level_boxes(float yaw) {
+  std::vector<NavigationBox> boxes =
+      read_boxes(std::string(DROVENMARK_SOURCE_DIR) + "/tests/data/navigation/level25_boxes.txt");
+  const Quat turn = Quat::euler(0, yaw, 0);
+  for (NavigationBox& b : boxes) {
+    b.center = turn * b.center;
+    b.rotation = turn * b.rotation;
+  }
+  return boxes;
+}
+
+// A wide floor strewn with hurdles and walls with gaps, and a raised
+// platform no ramp reaches: dead ends, detours, ties between equal ways
+// around a hurdle, and goals no search can reach.
+std::vector<NavigationBox> hurdle_boxes() {
+  std::vector<NavigationBox> boxes;
+  const Quat none{0, 0, 0, 1};
+  boxes.push_back({{0, -0.5f, 40}, none, {20, 0.5f, 45}});
+  for (int i = 0; i < 24; ++i) {
+    const float x = -15.0f + static_cast<float>((i * 7) % 11) * 3.0f;
+    const float z = 2.0f + static_cast<float>(i) * 3.3f;
+    boxes.push_back({{x, 1, z}, Quat::euler(0, static_cast<float>(i * 23 % 90), 0), {1.2f, 1, 0.6f}});
+  }
+  // Walls across the floor, each with one gap.
+  for (int w = 0; w < 4; ++w) {
+    const float z = 15.0f + static_cast<float>(w) * 18.0f;
+    const float gap = w % 2 ? 12.0f : -12.0f;
+    boxes.push_back({{(gap - 20) / 2 - 1, 1.5f, z}, none, {(gap + 20) / 2 - 1, 1.5f, 0.5f}});
+    boxes.push_back({{(gap + 20) / 2 + 1, 1.5f, z}, none, {(20 - gap) / 2 - 1, 1.5f, 0.5f}});
+  }
+  boxes.push_back({{0, 3.5f, 95}, none, {6, 0.5f, 6}});
+  return boxes;
+}
+
+std::mt19937 rng_state(7);
+float rand01() { return static_cast<float>(rng_state() >> 8) * (1.0f / 16777216.0f); }
+
+struct Pick {
+  dtPolyRef ref;
+  float pos[3];
+};
+
+struct Tally {
+  int found = 0, partial = 0, failed = 0, out_of_nodes = 0, too_small = 0;
+};
+
+// One search both ways; every returned polygon, the count and the status
+// must agree.
+void compare(PathSearch& ours, dtNavMeshQuery& query, const dtQueryFilter& filter, const Pick& a, const Pick& b,
+             int iterations, int max_path, Tally& tally) {
+  dtPolyRef want[300], got[300];
+  int want_n = -1, got_n = -2;
+  const dtStatus want_st = PathSearch::query_find_path(query, a.ref, b.ref, a.pos, b.pos, &filter, iterations, want,
+                                                       &want_n, max_path);
+  const dtStatus got_st = ours.find_path(a.ref, b.ref, a.pos, b.pos, &filter, iterations, got, &got_n, max_path);
+  ASSERT_EQ(got_st, want_st) << "from " << a.ref << " to " << b.ref << " at " << iterations;
+  ASSERT_EQ(got_n, want_n) << "from " << a.ref << " to " << b.ref << " at " << iterations;
+  for (int i = 0; i < want_n; ++i) ASSERT_EQ(got[i], want[i]) << "polygon " << i << " of " << want_n;
+  if (dtStatusFailed(want_st)) ++tally.failed;
+  else if (want_st & DT_PARTIAL_RESULT) ++tally.partial;
+  else ++tally.found;
+  if (want_st & DT_OUT_OF_NODES) ++tally.out_of_nodes;
+  if (want_st & DT_BUFFER_TOO_SMALL) ++tally.too_small;
+}
+
+struct QueryDeleter {
+  void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+
+struct MeshCase {
+  const char* name;
+  std::vector<NavigationBox> boxes;
+  NavigationBuildSettings settings;
+};
+
+std::vector<MeshCase> mesh_cases() {
+  NavigationBuildSettings level;
+  level.agent_radius = 0.4f;
+  NavigationBuildSettings fine = level;
+  fine.cell_size = 0.25f;
+  fine.tile_size = 48;
+  return {{"level 25 as laid", level_boxes(0), level},
+          {"level 25 turned 37 degrees", level_boxes(37), level},
+          {"hurdles, fine cells", hurdle_boxes(), fine}};
+}
+
+TEST(PathSearch, ReturnsWhatTheQueryReturns) {
+  for (const MeshCase& m : mesh_cases()) {
+    SCOPED_TRACE(m.name);
+    NavigationMeshBuilder builder;
+    NavigationMesh mesh;
+    std::string error;
+    ASSERT_TRUE(builder.build(m.settings, m.boxes, mesh, error)) << error;
+    ASSERT_TRUE(mesh.search()->covers());
+    dtNavMeshQuery& query = *mesh.query();
+    const dtQueryFilter& filter = mesh.filter();
+
+    // A second search with a small node budget, on a query of its own.
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> small(dtAllocNavMeshQuery());
+    ASSERT_TRUE(dtStatusSucceed(small->init(mesh.detour_mesh(), 48)));
+    PathSearch small_search;
+    small_search.build(*mesh.detour_mesh(), *small, filter);
+    ASSERT_TRUE(small_search.covers());
+
+    rng_state.seed(11);
+    Tally tally;
+    for (int pair = 0; pair < 7000; ++pair) {
+      Pick p[2];
+      for (Pick& k : p) {
+        ASSERT_TRUE(dtStatusSucceed(query.findRandomPoint(&filter, rand01, &k.ref, k.pos)));
+        // Crowd positions are not always right on the surface.
+        if (pair % 3 == 0) {
+          k.pos[0] += rand01() - 0.5f;
+          k.pos[1] += rand01() - 0.5f;
+          k.pos[2] += rand01() - 0.5f;
+        }
+      }
+      // Now and then a pair near each other, or within one polygon.
+      if (pair % 10 == 0) p[1].ref = p[0].ref;
+      // The crowd's bound, and others.
+      for (int iterations : {256, 1, 5, 40, 1000}) {
+        compare(*mesh.search(), query, filter, p[0], p[1], iterations, 255, tally);
+        if (pair % 4 == 0) compare(*mesh.search(), query, filter, p[0], p[1], iterations, 12, tally);
+      }
+      compare(small_search, *small, filter, p[0], p[1], 256, 255, tally);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+    std::printf("found %d partial %d failed %d out %d small %d\n", tally.found, tally.partial, tally.failed, tally.out_of_nodes, tally.too_small);
+    // Every kind of outcome came up.
+    EXPECT_GT(tally.found, 5000);
+    EXPECT_GT(tally.partial, 5000);
+    EXPECT_GT(tally.out_of_nodes, 500);
+    EXPECT_GT(tally.too_small, 500);
+  }
+}
+
+// Inputs the search refuses, or answers without searching.
+TEST(PathSearch, EdgeInputsAsTheQuery) {
+  NavigationMeshBuilder builder;
+  NavigationMesh mesh;
+  std::string error;
+  NavigationBuildSettings settings;
+  settings.agent_radius = 0.4f;
+  ASSERT_TRUE(builder.build(settings, hurdle_boxes(), mesh, error)) << error;
+  const dtQueryFilter& filter = mesh.filter();
+  rng_state.seed(3);
+  Pick a, b;
+  ASSERT_TRUE(dtStatusSucceed(mesh.query()->findRandomPoint(&filter, rand01, &a.ref, a.pos)));
+  ASSERT_TRUE(dtStatusSucceed(mesh.query()->findRandomPoint(&filter, rand01, &b.ref, b.pos)));
+  ASSERT_NE(a.ref, b.ref);
+  const float nan = std::nanf("");
+  Pick far = b;
+  far.pos[0] = nan;
+  struct Case {
+    const char* name;
+    dtPolyRef from, to;
+    const Pick* at;
+    const Pick* goal;
+    int iterations, max_path;
+  } cases[] = {
+      {"no start polygon", 0, b.ref, &a, &b, 256, 255},
+      {"no end polygon", a.ref, 0, &a, &b, 256, 255},
+      {"a stale polygon", a.ref ^ (dtPolyRef{1} << 20), b.ref, &a, &b, 256, 255},
+      {"an end point not a number", a.ref, b.ref, &a, &far, 256, 255},
+      {"no room for a path", a.ref, b.ref, &a, &b, 256, 0},
+      {"one polygon", a.ref, a.ref, &a, &b, 256, 1},
+      {"no steps", a.ref, b.ref, &a, &b, 0, 255},
+      {"room for one", a.ref, b.ref, &a, &b, 256, 1},
+  };
+  for (const Case& c : cases) {
+    Tally tally;
+    Pick from = *c.at, to = *c.goal;
+    from.ref = c.from;
+    to.ref = c.to;
+    compare(*mesh.search(), *mesh.query(), filter, from, to, c.iterations, c.max_path, tally);
+    if (testing::Test::HasFatalFailure()) FAIL() << c.name;
+  }
+}
+
+// Each link's node position against the query's own: the nodes a single
+// step of its search leaves around a polygon.
+TEST(PathSearch, EdgeMidpointsAreTheQuerys) {
+  for (const MeshCase& m : mesh_cases()) {
+    SCOPED_TRACE(m.name);
+    NavigationMeshBuilder builder;
+    NavigationMesh mesh;
+    std::string error;
+    ASSERT_TRUE(builder.build(m.settings, m.boxes, mesh, error)) << error;
+    const dtNavMesh& nav = *mesh.detour_mesh();
+    dtNavMeshQuery& query = *mesh.query();
+    std::vector<dtPolyRef> all;
+    for (int i = 0; i < nav.getMaxTiles(); ++i) {
+      const dtMeshTile* tile = nav.getTile(i);
+      if (tile && tile->header)
+        for (int ip = 0; ip < tile->header->polyCount; ++ip)
+          all.push_back(nav.getPolyRefBase(tile) | static_cast<dtPolyRef>(ip));
+    }
+    ASSERT_GT(all.size(), 1u);
+    int links = 0, seams = 0, seq = -1;
+    for (int i = 0; i < nav.getMaxTiles(); ++i) {
+      const dtMeshTile* tile = nav.getTile(i);
+      if (!tile || !tile->header) continue;
+      for (int ip = 0; ip < tile->header->polyCount; ++ip) {
+        ++seq;
+        const dtPolyRef from = nav.getPolyRefBase(tile) | static_cast<dtPolyRef>(ip);
+        const dtPoly& poly = tile->polys[ip];
+        if (poly.firstLink == DT_NULL_LINK) continue;
+        // Any other polygon as the goal.
+        const dtPolyRef goal = all[static_cast<size_t>(seq + 1) % all.size()];
+        const float at[3] = {0, 0, 0};
+        const dtStatus st = query.initSlicedFindPath(from, goal, at, at, &mesh.filter());
+        ASSERT_FALSE(dtStatusFailed(st));
+        query.updateSlicedFindPath(1, nullptr);
+        for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+          const dtPolyRef to = tile->links[k].ref;
+          const dtNode* node = query.getNodePool()->findNode(to, 0);
+          ASSERT_NE(node, nullptr);
+          float mid[3];
+          ASSERT_TRUE(mesh.search()->edge_midpoint(from, to, mid));
+          ASSERT_EQ(mid[0], node->pos[0]);
+          ASSERT_EQ(mid[1], node->pos[1]);
+          ASSERT_EQ(mid[2], node->pos[2]);
+          ++links;
+          if (tile->links[k].side != 0xff) ++seams;
+        }
+        int n = 0;
+        dtPolyRef path[4];
+        query.finalizeSlicedFindPath(path, &n, 4);
+      }
+    }
+    EXPECT_GT(links, 400);
+    if (nav.getMaxTiles() > 1) EXPECT_GT(seams, 10);
+  }
+}
+
+}  // namespace
+}  // namespace platform
