@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <DetourCommon.h>
+#include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourNode.h>
 
@@ -219,7 +221,53 @@ TEST(PathSearch, EdgeInputsAsTheQuery) {
 }
 
 // Each link's node position against the query's own: the nodes a single
-// step of its search leaves around a polygon.
+// step of its search leaves around a polygon. Counts the links, and those
+// across a tile seam that cover only part of their edge.
+void check_midpoints(NavigationMesh& mesh, int& links, int& clamped) {
+  const dtNavMesh& nav = *mesh.detour_mesh();
+  dtNavMeshQuery& query = *mesh.query();
+  std::vector<dtPolyRef> all;
+  for (int i = 0; i < nav.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nav.getTile(i);
+    if (tile && tile->header)
+      for (int ip = 0; ip < tile->header->polyCount; ++ip)
+        all.push_back(nav.getPolyRefBase(tile) | static_cast<dtPolyRef>(ip));
+  }
+  ASSERT_GT(all.size(), 1u);
+  links = clamped = 0;
+  int seq = -1;
+  for (int i = 0; i < nav.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nav.getTile(i);
+    if (!tile || !tile->header) continue;
+    for (int ip = 0; ip < tile->header->polyCount; ++ip) {
+      ++seq;
+      const dtPolyRef from = nav.getPolyRefBase(tile) | static_cast<dtPolyRef>(ip);
+      const dtPoly& poly = tile->polys[ip];
+      if (poly.firstLink == DT_NULL_LINK) continue;
+      // Any other polygon as the goal.
+      const dtPolyRef goal = all[static_cast<size_t>(seq + 1) % all.size()];
+      const float at[3] = {0, 0, 0};
+      ASSERT_FALSE(dtStatusFailed(query.initSlicedFindPath(from, goal, at, at, &mesh.filter())));
+      query.updateSlicedFindPath(1, nullptr);
+      for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+        const dtLink& link = tile->links[k];
+        const dtNode* node = query.getNodePool()->findNode(link.ref, 0);
+        ASSERT_NE(node, nullptr);
+        float mid[3];
+        ASSERT_TRUE(mesh.search()->edge_midpoint(from, link.ref, mid));
+        ASSERT_EQ(mid[0], node->pos[0]);
+        ASSERT_EQ(mid[1], node->pos[1]);
+        ASSERT_EQ(mid[2], node->pos[2]);
+        ++links;
+        if (link.side != 0xff && (link.bmin != 0 || link.bmax != 255)) ++clamped;
+      }
+      int n = 0;
+      dtPolyRef path[4];
+      query.finalizeSlicedFindPath(path, &n, 4);
+    }
+  }
+}
+
 TEST(PathSearch, EdgeMidpointsAreTheQuerys) {
   for (const MeshCase& m : mesh_cases()) {
     SCOPED_TRACE(m.name);
@@ -227,51 +275,149 @@ TEST(PathSearch, EdgeMidpointsAreTheQuerys) {
     NavigationMesh mesh;
     std::string error;
     ASSERT_TRUE(builder.build(m.settings, m.boxes, mesh, error)) << error;
-    const dtNavMesh& nav = *mesh.detour_mesh();
-    dtNavMeshQuery& query = *mesh.query();
-    std::vector<dtPolyRef> all;
-    for (int i = 0; i < nav.getMaxTiles(); ++i) {
-      const dtMeshTile* tile = nav.getTile(i);
-      if (tile && tile->header)
-        for (int ip = 0; ip < tile->header->polyCount; ++ip)
-          all.push_back(nav.getPolyRefBase(tile) | static_cast<dtPolyRef>(ip));
-    }
-    ASSERT_GT(all.size(), 1u);
-    int links = 0, seams = 0, seq = -1;
-    for (int i = 0; i < nav.getMaxTiles(); ++i) {
-      const dtMeshTile* tile = nav.getTile(i);
-      if (!tile || !tile->header) continue;
-      for (int ip = 0; ip < tile->header->polyCount; ++ip) {
-        ++seq;
-        const dtPolyRef from = nav.getPolyRefBase(tile) | static_cast<dtPolyRef>(ip);
-        const dtPoly& poly = tile->polys[ip];
-        if (poly.firstLink == DT_NULL_LINK) continue;
-        // Any other polygon as the goal.
-        const dtPolyRef goal = all[static_cast<size_t>(seq + 1) % all.size()];
-        const float at[3] = {0, 0, 0};
-        const dtStatus st = query.initSlicedFindPath(from, goal, at, at, &mesh.filter());
-        ASSERT_FALSE(dtStatusFailed(st));
-        query.updateSlicedFindPath(1, nullptr);
-        for (unsigned int k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
-          const dtPolyRef to = tile->links[k].ref;
-          const dtNode* node = query.getNodePool()->findNode(to, 0);
-          ASSERT_NE(node, nullptr);
-          float mid[3];
-          ASSERT_TRUE(mesh.search()->edge_midpoint(from, to, mid));
-          ASSERT_EQ(mid[0], node->pos[0]);
-          ASSERT_EQ(mid[1], node->pos[1]);
-          ASSERT_EQ(mid[2], node->pos[2]);
-          ++links;
-          if (tile->links[k].side != 0xff) ++seams;
-        }
-        int n = 0;
-        dtPolyRef path[4];
-        query.finalizeSlicedFindPath(path, &n, 4);
-      }
-    }
+    int links = 0, clamped = 0;
+    check_midpoints(mesh, links, clamped);
     EXPECT_GT(links, 400);
-    if (nav.getMaxTiles() > 1) EXPECT_GT(seams, 10);
   }
+}
+
+// Two tiles of square cells, the second with coarser cells than the first,
+// so the links across their seam cover parts of edges; a few cells left
+// out. Centres on a grid give many equal totals: where the open list's
+// order and the tie rules show.
+struct GridTile {
+  int tx;
+  float cs;
+  int columns, rows, cell_w, cell_h;  // cell size in units of cs
+  std::vector<int> holes;
+};
+
+bool add_grid_tile(dtNavMesh& nav, const GridTile& g) {
+  std::vector<unsigned short> verts, polys;
+  std::vector<unsigned short> flags;
+  std::vector<unsigned char> areas;
+  const int nvp = 6;
+  auto vert = [&](int x, int z) {
+    verts.insert(verts.end(), {static_cast<unsigned short>(x * g.cell_w), 0, static_cast<unsigned short>(z * g.cell_h)});
+    return static_cast<unsigned short>(verts.size() / 3 - 1);
+  };
+  auto is_hole = [&](int cx, int cz) {
+    for (int h : g.holes)
+      if (h == cz * g.columns + cx) return true;
+    return false;
+  };
+  std::vector<int> index(static_cast<size_t>(g.columns * g.rows), -1);
+  int count = 0;
+  for (int cz = 0; cz < g.rows; ++cz)
+    for (int cx = 0; cx < g.columns; ++cx)
+      if (!is_hole(cx, cz)) index[static_cast<size_t>(cz * g.columns + cx)] = count++;
+  auto nei = [&](int cx, int cz, unsigned short outside) -> unsigned short {
+    if (cx < 0 || cz < 0 || cx >= g.columns || cz >= g.rows) return outside;
+    const int i = index[static_cast<size_t>(cz * g.columns + cx)];
+    return i < 0 ? 0xffff : static_cast<unsigned short>(i);
+  };
+  for (int cz = 0; cz < g.rows; ++cz)
+    for (int cx = 0; cx < g.columns; ++cx) {
+      if (is_hole(cx, cz)) continue;
+      const unsigned short v[4] = {vert(cx, cz), vert(cx, cz + 1), vert(cx + 1, cz + 1), vert(cx + 1, cz)};
+      // Neighbours across each edge: x-, z+, x+, z-; the seam is x+ of the
+      // first tile and x- of the second.
+      const unsigned short n[4] = {nei(cx - 1, cz, g.tx == 1 ? 0x8000 : 0xffff), nei(cx, cz + 1, 0xffff),
+                                   nei(cx + 1, cz, g.tx == 0 ? 0x8002 : 0xffff), nei(cx, cz - 1, 0xffff)};
+      for (int j = 0; j < nvp; ++j) polys.push_back(j < 4 ? v[j] : 0xffff);
+      for (int j = 0; j < nvp; ++j) polys.push_back(j < 4 ? n[j] : 0xffff);
+      // Some cells cheap to cross (area 1), some marked 2 for filters to
+      // leave out.
+      const int at = cz * g.columns + cx;
+      flags.push_back(at % 13 == 4 ? 3 : 1);
+      areas.push_back(at % 5 == 2 || at % 7 == 1 ? 1 : 0);
+    }
+  dtNavMeshCreateParams p{};
+  p.verts = verts.data();
+  p.vertCount = static_cast<int>(verts.size() / 3);
+  p.polys = polys.data();
+  p.polyFlags = flags.data();
+  p.polyAreas = areas.data();
+  p.polyCount = count;
+  p.nvp = nvp;
+  p.tileX = g.tx;
+  p.bmin[0] = 8.0f * static_cast<float>(g.tx);
+  p.bmax[0] = p.bmin[0] + 8;
+  p.bmax[1] = 1;
+  p.bmax[2] = 8;
+  p.walkableHeight = 2;
+  p.walkableClimb = 0.5f;
+  p.cs = g.cs;
+  p.ch = 0.1f;
+  p.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&p, &data, &size)) return false;
+  return dtStatusSucceed(nav.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr));
+}
+
+bool grid_mesh(NavigationMesh& mesh) {
+  dtNavMesh* nav = dtAllocNavMesh();
+  dtNavMeshParams params{};
+  params.tileWidth = params.tileHeight = 8;
+  params.maxTiles = 4;
+  params.maxPolys = 128;
+  if (!nav || dtStatusFailed(nav->init(&params))) return false;
+  const bool ok = add_grid_tile(*nav, {0, 1.0f, 8, 8, 1, 1, {10, 11, 19, 27, 36, 44, 45, 53}}) &&
+                  add_grid_tile(*nav, {1, 1.0f / 3, 4, 3, 6, 8, {5}});
+  return mesh.adopt(nav, 0, 2) && ok;
+}
+
+TEST(PathSearch, TiesOnAGridAsTheQuery) {
+  NavigationMesh mesh;
+  ASSERT_TRUE(grid_mesh(mesh));
+  ASSERT_TRUE(mesh.search()->covers());
+  int links = 0, clamped = 0;
+  check_midpoints(mesh, links, clamped);
+  EXPECT_GT(clamped, 4);
+
+  // Every pair of cell centres, and of cell corners.
+  const dtNavMesh& nav = *mesh.detour_mesh();
+  std::vector<Pick> picks;
+  for (int i = 0; i < nav.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nav.getTile(i);
+    if (!tile || !tile->header) continue;
+    for (int ip = 0; ip < tile->header->polyCount; ++ip) {
+      const dtPoly& poly = tile->polys[ip];
+      Pick centre{nav.getPolyRefBase(tile) | static_cast<dtPolyRef>(ip), {0, 0, 0}};
+      for (int k = 0; k < poly.vertCount; ++k)
+        for (int c = 0; c < 3; ++c) centre.pos[c] += tile->verts[poly.verts[k] * 3 + c] * 0.25f;
+      picks.push_back(centre);
+      Pick corner = centre;
+      dtVcopy(corner.pos, &tile->verts[poly.verts[0] * 3]);
+      picks.push_back(corner);
+    }
+  }
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> small(dtAllocNavMeshQuery());
+  ASSERT_TRUE(dtStatusSucceed(small->init(mesh.detour_mesh(), 20)));
+  PathSearch small_search;
+  small_search.build(*mesh.detour_mesh(), *small, mesh.filter());
+  // Cheap cells make the heuristic overshoot, so closed cells are opened
+  // again and open ones moved up; cells marked 2 are left out.
+  dtQueryFilter cheap;
+  cheap.setAreaCost(1, 0.3f);
+  cheap.setExcludeFlags(2);
+  PathSearch cheap_search;
+  cheap_search.build(*mesh.detour_mesh(), *mesh.query(), cheap);
+  Tally tally;
+  for (const Pick& a : picks)
+    for (const Pick& b : picks) {
+      for (int iterations : {256, 2, 9, 30}) {
+        compare(*mesh.search(), *mesh.query(), mesh.filter(), a, b, iterations, 255, tally);
+        compare(cheap_search, *mesh.query(), cheap, a, b, iterations, 255, tally);
+      }
+      compare(*mesh.search(), *mesh.query(), mesh.filter(), a, b, 256, 7, tally);
+      compare(small_search, *small, mesh.filter(), a, b, 256, 255, tally);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  std::printf("grid found %d partial %d failed %d out %d small %d\n", tally.found, tally.partial, tally.failed, tally.out_of_nodes, tally.too_small);
+  EXPECT_GT(tally.found, 10000);
+  EXPECT_GT(tally.out_of_nodes, 1000);
 }
 
 }  // namespace
