@@ -125,25 +125,22 @@ bool PathSearch::edge_midpoint(dtPolyRef from, dtPolyRef to, float* mid) const {
 // The open list: a binary heap on the total, with the query's sift rules
 // (a parent moves down only when strictly greater; of two equal children
 // the first is taken), so equal totals come out in the same order.
-void PathSearch::bubble_up(int i, Open entry) {
+inline void PathSearch::bubble_up(int i, Open entry) {
   int parent = (i - 1) / 2;
   while (i > 0 && open_[static_cast<size_t>(parent)].total > entry.total) {
     open_[static_cast<size_t>(i)] = open_[static_cast<size_t>(parent)];
-    nodes_[static_cast<size_t>(open_[static_cast<size_t>(i)].node)].heap = i;
     i = parent;
     parent = (i - 1) / 2;
   }
   open_[static_cast<size_t>(i)] = entry;
-  nodes_[static_cast<size_t>(entry.node)].heap = i;
 }
 
-void PathSearch::trickle_down(int i, Open entry) {
+inline void PathSearch::trickle_down(int i, Open entry) {
   int child = i * 2 + 1;
   while (child < open_size_) {
     if (child + 1 < open_size_ && open_[static_cast<size_t>(child)].total > open_[static_cast<size_t>(child) + 1].total)
       ++child;
     open_[static_cast<size_t>(i)] = open_[static_cast<size_t>(child)];
-    nodes_[static_cast<size_t>(open_[static_cast<size_t>(i)].node)].heap = i;
     i = child;
     child = i * 2 + 1;
   }
@@ -252,7 +249,10 @@ dtStatus PathSearch::find_path(dtPolyRef start, dtPolyRef end, const float* star
       nb.cost = cost;
       nb.total = total;
       if (nb.flags & kOpen) {
-        bubble_up(nb.heap, {total, to});
+        // Rare (a shorter way to a node still open): found by a walk.
+        int at = 0;
+        while (open_[static_cast<size_t>(at)].node != to) ++at;
+        bubble_up(at, {total, to});
       } else {
         nb.flags |= kOpen;
         ++open_size_;

@@ -54,7 +54,6 @@ class PathSearch {
     float total;
     float tail;  // heuristic, or the end polygon's cost to the end point
     int parent;  // polygon index, -1 for none
-    int heap;    // place in the open list while open
     uint32_t stamp;
     uint8_t flags;
   };
