@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -168,7 +167,6 @@ TEST(PathSearch, ReturnsWhatTheQueryReturns) {
       compare(small_search, *small, filter, p[0], p[1], 256, 255, tally);
       if (testing::Test::HasFatalFailure()) return;
     }
-    std::printf("found %d partial %d failed %d out %d small %d\n", tally.found, tally.partial, tally.failed, tally.out_of_nodes, tally.too_small);
     // Every kind of outcome came up.
     EXPECT_GT(tally.found, 5000);
     EXPECT_GT(tally.partial, 5000);
@@ -415,7 +413,6 @@ TEST(PathSearch, TiesOnAGridAsTheQuery) {
       compare(small_search, *small, mesh.filter(), a, b, 256, 255, tally);
       if (testing::Test::HasFatalFailure()) return;
     }
-  std::printf("grid found %d partial %d failed %d out %d small %d\n", tally.found, tally.partial, tally.failed, tally.out_of_nodes, tally.too_small);
   EXPECT_GT(tally.found, 10000);
   EXPECT_GT(tally.out_of_nodes, 1000);
 }
