@@ -372,9 +372,8 @@ void NavigationCrowd::plan(CrowdAgent& ag) {
   // A search of bounded length: a far goal gets the way toward it (the path
   // ends short of it and is planned on when its end comes near). The
   // corridor takes one polygon less than its room.
-  dtStatus st = query->initSlicedFindPath(start, ag.target_ref, ag.npos, ag.target_pos, filter);
-  if (!dtStatusFailed(st)) st = query->updateSlicedFindPath(kPlanIterations, nullptr);
-  if (!dtStatusFailed(st)) st = query->finalizeSlicedFindPath(plan_path_.data(), &n, kMaxPath - 1);
+  const dtStatus st = mesh_->search()->find_path(start, ag.target_ref, ag.npos, ag.target_pos, filter, kPlanIterations,
+                                                 plan_path_.data(), &n, kMaxPath - 1);
   ag.replan_time = 0;
   ag.corners_stale = true;
   boundary_of(ag).reset();

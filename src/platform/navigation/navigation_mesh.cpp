@@ -28,7 +28,8 @@ NavigationMesh::NavigationMesh() = default;
 NavigationMesh::~NavigationMesh() { clear(); }
 
 void NavigationMesh::clear() {
-  // The query points into the mesh: it goes first.
+  // The search and the query point into the mesh: they go first.
+  search_.reset();
   query_.reset();
   mesh_.reset();
   polygons_ = 0;
@@ -43,6 +44,8 @@ bool NavigationMesh::adopt(dtNavMesh* mesh, int polygons, int tiles) {
   if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) return false;
   mesh_ = std::move(owned);
   query_ = std::move(query);
+  search_ = std::make_unique<PathSearch>();
+  search_->build(*mesh_, *query_, filter_);
   polygons_ = polygons;
   tiles_ = tiles;
   return true;

@@ -7,6 +7,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include "platform/core/math.h"
+#include "platform/navigation/path_search.h"
 
 namespace platform {
 
@@ -31,6 +32,9 @@ class NavigationMesh {
   dtNavMesh* detour_mesh() const { return mesh_.get(); }
   dtNavMeshQuery* query() const { return query_.get(); }
   const dtQueryFilter& filter() const { return filter_; }
+  // Bounded path searches over this mesh with the filter above (tables made
+  // when the mesh is adopted).
+  PathSearch* search() const { return search_.get(); }
 
   // Takes ownership of a mesh with its tiles already added.
   bool adopt(dtNavMesh* mesh, int polygons, int tiles);
@@ -44,6 +48,7 @@ class NavigationMesh {
   };
   std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+  std::unique_ptr<PathSearch> search_;
   dtQueryFilter filter_;
   int polygons_ = 0;
   int tiles_ = 0;
