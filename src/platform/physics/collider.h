@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/core/watched.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider_shape.h"
 
@@ -23,6 +24,21 @@ struct ColliderSettings {
   bool operator==(const ColliderSettings&) const = default;
 };
 inline uint32_t setting_bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// One rising count of writes that changed a collider's settings (any
+// collider, any World): physics keeps the shapes of colliders that stay put
+// without reading their settings again until it rises.
+struct ColliderChanges {
+  static uint64_t count() { return count_; }
+  static void bump() { ++count_; }
+
+ private:
+  // Changed on the main thread only.
+  static inline uint64_t count_ = 1;
+};
+// A collider setting: reads as a T, and a write of other bytes is counted.
+template <class T>
+using ColliderSetting = Watched<T, ColliderChanges>;
 
 class PhysicsSystem;
 class Rigidbody;
@@ -41,8 +57,8 @@ WorldPose world_pose(const Transform& t, Vec3 local_point);
 
 class Collider : public Component {
  public:
-  Vec3 center{};            // in the object's own space
-  bool is_trigger = false;  // reports overlaps, never pushes or is pushed
+  ColliderSetting<Vec3> center{};            // in the object's own space
+  ColliderSetting<bool> is_trigger = false;  // reports overlaps, never pushes or is pushed
 
   Collider() = default;
   Collider(const Collider& o) : Component(o), center(o.center), is_trigger(o.is_trigger) {}

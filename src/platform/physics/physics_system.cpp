@@ -52,6 +52,9 @@ std::string vec_text(Vec3 v) {
 
 PhysicsSystem::PhysicsSystem() {
   colliders_.reserve(1024);
+  active_.reserve(1024);
+  woken_.reserve(1024);
+  merge_scratch_.reserve(1024);
   bounds_.reserve(1024);
   free_colliders_.reserve(256);
   bodies_.reserve(128);
@@ -87,7 +90,9 @@ void PhysicsSystem::add_collider(Collider& c) {
   }
   if (next_serial_ == 0) next_serial_ = 1;  // 0 means "not registered"
   ColliderSlot& s = colliders_[slot];
+  const bool listed = s.listed;
   s = ColliderSlot{};
+  s.listed = listed;
   s.collider = &c;
   s.serial = next_serial_++;
   bounds_[slot] = {};
@@ -96,6 +101,7 @@ void PhysicsSystem::add_collider(Collider& c) {
   c.serial_ = s.serial;
   c.warned_ = false;
   broad_.insert(slot);
+  wake(slot);
   ++collider_count_;
 }
 
@@ -103,7 +109,22 @@ void PhysicsSystem::remove_collider(Collider& c) {
   if (c.system_ != this) return;
   uint32_t slot = c.slot_;
   broad_.remove(slot);
-  colliders_[slot] = ColliderSlot{};
+  ColliderSlot& s = colliders_[slot];
+  if (s.parked) {
+    --parked_count_;
+    // Its object's watch would only cost a look later (a pooled object set
+    // in place before it comes back); the object's other parked colliders
+    // keep it.
+    GameObject& o = c.game_object();
+    bool others = false;
+    for (Component* comp : o.components())
+      if (auto* x = component_cast<Collider>(comp); x && x != &c && x->system_ == this && colliders_[x->slot_].parked)
+        others = true;
+    if (!others) o.transform().unwatch();
+  }
+  const bool listed = s.listed;
+  s = ColliderSlot{};
+  s.listed = listed;
   free_colliders_.push_back(slot);
   c.system_ = nullptr;
   c.slot_ = UINT32_MAX;
@@ -128,7 +149,7 @@ void PhysicsSystem::add_body(Rigidbody& b) {
   b.system_ = this;
   b.slot_ = slot;
   ++body_count_;
-  flag_body_lookups(b.game_object());
+  wake_below(b.game_object(), true);
 }
 
 void PhysicsSystem::remove_body(Rigidbody& b) {
@@ -138,15 +159,17 @@ void PhysicsSystem::remove_body(Rigidbody& b) {
   b.system_ = nullptr;
   b.slot_ = UINT32_MAX;
   --body_count_;
-  flag_body_lookups(b.game_object());
+  wake_below(b.game_object(), true);
 }
 
 // Colliders below a body that came or went look their body up again before the next step.
-void PhysicsSystem::flag_body_lookups(GameObject& root) {
+void PhysicsSystem::wake_below(GameObject& root, bool body_lookup) {
   for (Component* comp : root.components())
-    if (auto* c = component_cast<Collider>(comp); c && c->system_ == this)
-      colliders_[c->slot_].needs_body_lookup = true;
-  for (GameObject* child : root.children()) flag_body_lookups(*child);
+    if (auto* c = component_cast<Collider>(comp); c && c->system_ == this) {
+      if (body_lookup) colliders_[c->slot_].needs_body_lookup = true;
+      wake(c->slot_);
+    }
+  for (GameObject* child : root.children()) wake_below(*child, body_lookup);
 }
 
 // ---------------------------------------------------------------- the step
@@ -184,16 +207,61 @@ void PhysicsSystem::flag_body_lookups(GameObject& root) {
   reshape(i, s, changes, settings);
 }
 
-void PhysicsSystem::physics_step(World&, float dt) {
+void PhysicsSystem::park(ColliderSlot& s) {
+  s.parked = true;
+  s.listed = false;
+  ++parked_count_;
+  // Any change of the chain from here on raises the watched count.
+  for (GameObject* o = &s.collider->game_object(); o; o = o->parent()) o->transform().watch_next_change();
+}
+
+// What may have changed under the parked colliders since the last step.
+void PhysicsSystem::read_notices(World& world) {
+  if (parked_count_ == 0) return;
+  // Destroyed this frame: the flags are set now, the callbacks come at its end.
+  for (GameObject* o : world.pending_destroy_objects()) wake_below(*o, false);
+  for (Component* comp : world.pending_destroy_components())
+    if (auto* c = component_cast<Collider>(comp); c && c->system_ == this) wake(c->slot_);
+  const uint64_t moved = Transform::watched_changes(), written = ColliderChanges::count();
+  if (moved == seen_transform_changes_ && written == seen_setting_changes_) return;
+  seen_transform_changes_ = moved;
+  seen_setting_changes_ = written;
+  // Some watched transform changed, or some collider's settings: find which
+  // parked ones by their marks and settings.
+  for (uint32_t i = 0; i < colliders_.size() && parked_count_ > 0; ++i) {
+    ColliderSlot& s = colliders_[i];
+    if (!s.parked) continue;
+    uint64_t mark = 0;
+    if (!in_play_with_mark(*s.collider, mark) || mark != s.shape_changes || s.collider->is_trigger != s.trigger ||
+        !(s.collider->settings() == s.shape_settings))
+      wake(i);
+  }
+}
+
+void PhysicsSystem::merge_woken() {
+  std::sort(woken_.begin(), woken_.end());
+  merge_scratch_.resize(active_.size() + woken_.size());
+  std::merge(active_.begin(), active_.end(), woken_.begin(), woken_.end(), merge_scratch_.begin());
+  active_.swap(merge_scratch_);
+  woken_.clear();
+}
+
+void PhysicsSystem::physics_step(World& world, float dt) {
   if (dt <= 0) return;
 
   // 1. Bodies move.
-  for (BodySlot& bs : bodies_) {
+  for (uint32_t bi = 0; bi < bodies_.size(); ++bi) {
+    BodySlot& bs = bodies_[bi];
     bs.correction = {};
     Rigidbody* rb = bs.body;
     bs.live = rb && in_play(*rb);
+    if (bs.live) bs.dynamic = !rb->is_kinematic;
+    // Colliders parked below a body that left play, came back or changed kind wake.
+    if (const uint8_t kind = bs.live ? 1 + bs.dynamic : 0; kind != bs.last_kind) {
+      if (bs.last_kind != kNotSeen && rb) wake_below(rb->game_object(), false);
+      bs.last_kind = kind;
+    }
     if (!bs.live) continue;
-    bs.dynamic = !rb->is_kinematic;
     Transform& t = rb->game_object().transform();
     bool moved = rb->move_pending_;
     Vec3 p = rb->move_target_;  // read only when moved
@@ -209,10 +277,17 @@ void PhysicsSystem::physics_step(World&, float dt) {
     if (moved) t.set_position(p);
   }
 
-  // 2. Shapes follow their transforms.
-  for (uint32_t i = 0; i < colliders_.size(); ++i) {
+  // 2. Shapes follow their transforms; parked colliders are as they were.
+  read_notices(world);
+  if (!woken_.empty()) merge_woken();
+  size_t kept = 0;
+  for (size_t k = 0; k < active_.size(); ++k) {
+    const uint32_t i = active_[k];
     ColliderSlot& s = colliders_[i];
-    if (!s.collider) continue;
+    if (!s.collider) {
+      s.listed = false;
+      continue;
+    }
     refresh_shape(i, s);
     // Still: its shape, flags and body as in the last step, and no push to
     // take; its contacts with other still colliders are then as they were.
@@ -222,7 +297,13 @@ void PhysicsSystem::physics_step(World&, float dt) {
       broad_.set_still(i, out_of_sweep);
       s.out_of_sweep = out_of_sweep;
     }
+    // Looked at again it would come out the same until a notice: parked.
+    if (s.still)
+      park(s);
+    else
+      active_[kept++] = i;
   }
+  active_.resize(kept);
 
   // 3. Pairs: still with still carried over from the last step, the rest
   // from the sweep.
