@@ -82,7 +82,6 @@ class Transform {
   // watched_changes() then rises once and the watch ends. It tells only that
   // some watched transform changed; the reader finds which by the marks.
   void watch_next_change() { change_watched_ = true; }
-  void unwatch() { change_watched_ = false; }
   static uint64_t watched_changes() { return g_watched_changes_; }
 
   // The interface layout reads this local position (a layout group's

@@ -110,18 +110,8 @@ void PhysicsSystem::remove_collider(Collider& c) {
   uint32_t slot = c.slot_;
   broad_.remove(slot);
   ColliderSlot& s = colliders_[slot];
-  if (s.parked) {
-    --parked_count_;
-    // Its object's watch would only cost a look later (a pooled object set
-    // in place before it comes back); the object's other parked colliders
-    // keep it.
-    GameObject& o = c.game_object();
-    bool others = false;
-    for (Component* comp : o.components())
-      if (auto* x = component_cast<Collider>(comp); x && x != &c && x->system_ == this && colliders_[x->slot_].parked)
-        others = true;
-    if (!others) o.transform().unwatch();
-  }
+  // The watches it set stay: one costs a look at the parked colliders once.
+  if (s.parked) --parked_count_;
   const bool listed = s.listed;
   s = ColliderSlot{};
   s.listed = listed;
