@@ -23,7 +23,7 @@ struct LayoutChanges {
 };
 
 // A plain value that bumps LayoutChanges (or another count with a static
-// bump(), such as the physics' ColliderChanges) when it is set to other
+// bump(), such as the physics' PhysicsChanges) when it is set to other
 // bytes. Reads convert to the value; writes go through assignment (members
 // of the value cannot be written one by one, so no write goes unseen).
 template <class T, class Changes = LayoutChanges>

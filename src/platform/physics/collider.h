@@ -11,34 +11,20 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/core/watched.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider_shape.h"
+#include "platform/physics/physics_setting.h"
 
 namespace platform {
 
 // The fields a collider's shape is made from, bit for bit: physics compares
-// them every step, for every collider, so a plain comparison beats a digest.
+// them for every collider it looks at in a step, so a plain comparison beats
+// a digest.
 struct ColliderSettings {
   std::array<uint32_t, 6> bits{};
   bool operator==(const ColliderSettings&) const = default;
 };
 inline uint32_t setting_bits(float f) { return std::bit_cast<uint32_t>(f); }
-
-// One rising count of writes that changed a collider's settings (any
-// collider, any World): physics keeps the shapes of colliders that stay put
-// without reading their settings again until it rises.
-struct ColliderChanges {
-  static uint64_t count() { return count_; }
-  static void bump() { ++count_; }
-
- private:
-  // Changed on the main thread only.
-  static inline uint64_t count_ = 1;
-};
-// A collider setting: reads as a T, and a write of other bytes is counted.
-template <class T>
-using ColliderSetting = Watched<T, ColliderChanges>;
 
 class PhysicsSystem;
 class Rigidbody;
@@ -57,8 +43,8 @@ WorldPose world_pose(const Transform& t, Vec3 local_point);
 
 class Collider : public Component {
  public:
-  ColliderSetting<Vec3> center{};            // in the object's own space
-  ColliderSetting<bool> is_trigger = false;  // reports overlaps, never pushes or is pushed
+  PhysicsSetting<Vec3> center{};            // in the object's own space
+  PhysicsSetting<bool> is_trigger = false;  // reports overlaps, never pushes or is pushed
 
   Collider() = default;
   Collider(const Collider& o) : Component(o), center(o.center), is_trigger(o.is_trigger) {}

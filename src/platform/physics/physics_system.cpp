@@ -58,6 +58,8 @@ PhysicsSystem::PhysicsSystem() {
   bounds_.reserve(1024);
   free_colliders_.reserve(256);
   bodies_.reserve(128);
+  body_active_.reserve(128);
+  body_woken_.reserve(128);
   free_bodies_.reserve(64);
   broad_.reserve(1024);
   contacts_.reserve(1024);
@@ -133,18 +135,25 @@ void PhysicsSystem::add_body(Rigidbody& b) {
     bodies_.emplace_back();
   }
   if (next_serial_ == 0) next_serial_ = 1;
+  const bool listed = bodies_[slot].listed;
   bodies_[slot] = BodySlot{};
+  bodies_[slot].listed = listed;
   bodies_[slot].body = &b;
   bodies_[slot].serial = next_serial_++;
   b.system_ = this;
   b.slot_ = slot;
+  wake_body(slot);
   ++body_count_;
   wake_below(b.game_object(), true);
 }
 
 void PhysicsSystem::remove_body(Rigidbody& b) {
   if (b.system_ != this) return;
-  bodies_[b.slot_] = BodySlot{};
+  BodySlot& bs = bodies_[b.slot_];
+  if (bs.parked) --parked_bodies_;
+  const bool listed = bs.listed;
+  bs = BodySlot{};
+  bs.listed = listed;
   free_bodies_.push_back(b.slot_);
   b.system_ = nullptr;
   b.slot_ = UINT32_MAX;
@@ -158,6 +167,8 @@ void PhysicsSystem::wake_below(GameObject& root, bool body_lookup) {
     if (auto* c = component_cast<Collider>(comp); c && c->system_ == this) {
       if (body_lookup) colliders_[c->slot_].needs_body_lookup = true;
       wake(c->slot_);
+    } else if (auto* b = component_cast<Rigidbody>(comp); b && b->system_ == this) {
+      wake_body(b->slot_);
     }
   for (GameObject* child : root.children()) wake_below(*child, body_lookup);
 }
@@ -205,14 +216,28 @@ void PhysicsSystem::park(ColliderSlot& s) {
   for (GameObject* o = &s.collider->game_object(); o; o = o->parent()) o->transform().watch_next_change();
 }
 
-// What may have changed under the parked colliders since the last step.
-void PhysicsSystem::read_notices(World& world) {
-  if (parked_count_ == 0) return;
-  // Destroyed this frame: the flags are set now, the callbacks come at its end.
+// Destroyed this frame: the flags are set now, the callbacks come at its end.
+// Whatever is parked there wakes, and so do the parked bodies after a write
+// to a setting (is_kinematic).
+void PhysicsSystem::read_destroys(World& world) {
+  if (parked_count_ == 0 && parked_bodies_ == 0) return;
   for (GameObject* o : world.pending_destroy_objects()) wake_below(*o, false);
   for (Component* comp : world.pending_destroy_components())
-    if (auto* c = component_cast<Collider>(comp); c && c->system_ == this) wake(c->slot_);
-  const uint64_t moved = Transform::watched_changes(), written = ColliderChanges::count();
+    if (auto* c = component_cast<Collider>(comp); c && c->system_ == this)
+      wake(c->slot_);
+    else if (auto* b = component_cast<Rigidbody>(comp); b && b->system_ == this)
+      wake_body(b->slot_);
+  if (const uint64_t written = PhysicsChanges::count(); written != seen_body_setting_changes_) {
+    seen_body_setting_changes_ = written;
+    for (uint32_t i = 0; i < bodies_.size() && parked_bodies_ > 0; ++i)
+      if (bodies_[i].parked) wake_body(i);
+  }
+}
+
+// What may have changed under the parked colliders since the last step.
+void PhysicsSystem::read_notices() {
+  if (parked_count_ == 0) return;
+  const uint64_t moved = Transform::watched_changes(), written = PhysicsChanges::count();
   if (moved == seen_transform_changes_ && written == seen_setting_changes_) return;
   seen_transform_changes_ = moved;
   seen_setting_changes_ = written;
@@ -228,49 +253,69 @@ void PhysicsSystem::read_notices(World& world) {
   }
 }
 
-void PhysicsSystem::merge_woken() {
-  std::sort(woken_.begin(), woken_.end());
-  merge_scratch_.resize(active_.size() + woken_.size());
-  std::merge(active_.begin(), active_.end(), woken_.begin(), woken_.end(), merge_scratch_.begin());
-  active_.swap(merge_scratch_);
-  woken_.clear();
+void PhysicsSystem::merge_woken(std::vector<uint32_t>& active, std::vector<uint32_t>& woken) {
+  std::sort(woken.begin(), woken.end());
+  merge_scratch_.resize(active.size() + woken.size());
+  std::merge(active.begin(), active.end(), woken.begin(), woken.end(), merge_scratch_.begin());
+  active.swap(merge_scratch_);
+  woken.clear();
+}
+
+void PhysicsSystem::move_body(BodySlot& bs, float dt) {
+  bs.correction = {};
+  Rigidbody* rb = bs.body;
+  bs.live = in_play(*rb);
+  if (bs.live) bs.dynamic = !rb->is_kinematic;
+  // Colliders parked below a body that left play, came back or changed kind wake.
+  if (const uint8_t kind = bs.live ? 1 + bs.dynamic : 0; kind != bs.last_kind) {
+    if (bs.last_kind != kNotSeen) wake_below(rb->game_object(), false);
+    bs.last_kind = kind;
+  }
+  if (!bs.live) return;
+  Transform& t = rb->game_object().transform();
+  bool moved = rb->move_pending_;
+  Vec3 p = rb->move_target_;  // read only when moved
+  rb->move_pending_ = false;
+  if (bs.dynamic) {
+    if (rb->use_gravity) rb->velocity_ += gravity_ * dt;
+    if (rb->velocity_ != Vec3{}) {
+      if (!moved) p = t.position();
+      p += rb->velocity_ * dt;
+      moved = true;
+    }
+  }
+  if (moved) t.set_position(p);
 }
 
 void PhysicsSystem::physics_step(World& world, float dt) {
   if (dt <= 0) return;
 
-  // 1. Bodies move.
-  for (uint32_t bi = 0; bi < bodies_.size(); ++bi) {
-    BodySlot& bs = bodies_[bi];
-    bs.correction = {};
-    Rigidbody* rb = bs.body;
-    bs.live = rb && in_play(*rb);
-    if (bs.live) bs.dynamic = !rb->is_kinematic;
-    // Colliders parked below a body that left play, came back or changed kind wake.
-    if (const uint8_t kind = bs.live ? 1 + bs.dynamic : 0; kind != bs.last_kind) {
-      if (bs.last_kind != kNotSeen && rb) wake_below(rb->game_object(), false);
-      bs.last_kind = kind;
+  // 1. Bodies move; parked ones stay where they are.
+  read_destroys(world);
+  if (!body_woken_.empty()) merge_woken(body_active_, body_woken_);
+  size_t kept = 0;
+  for (size_t k = 0; k < body_active_.size(); ++k) {
+    const uint32_t i = body_active_[k];
+    BodySlot& bs = bodies_[i];
+    if (!bs.body) {
+      bs.listed = false;
+      continue;
     }
-    if (!bs.live) continue;
-    Transform& t = rb->game_object().transform();
-    bool moved = rb->move_pending_;
-    Vec3 p = rb->move_target_;  // read only when moved
-    rb->move_pending_ = false;
-    if (bs.dynamic) {
-      if (rb->use_gravity) rb->velocity_ += gravity_ * dt;
-      if (rb->velocity_ != Vec3{}) {
-        if (!moved) p = t.position();
-        p += rb->velocity_ * dt;
-        moved = true;
-      }
+    move_body(bs, dt);
+    if (bs.live && !bs.dynamic) {
+      bs.parked = true;
+      bs.listed = false;
+      ++parked_bodies_;
+    } else {
+      body_active_[kept++] = i;
     }
-    if (moved) t.set_position(p);
   }
+  body_active_.resize(kept);
 
   // 2. Shapes follow their transforms; parked colliders are as they were.
-  read_notices(world);
-  if (!woken_.empty()) merge_woken();
-  size_t kept = 0;
+  read_notices();
+  if (!woken_.empty()) merge_woken(active_, woken_);
+  kept = 0;
   for (size_t k = 0; k < active_.size(); ++k) {
     const uint32_t i = active_[k];
     ColliderSlot& s = colliders_[i];
@@ -413,8 +458,8 @@ void PhysicsSystem::resolve_pushes() {
       stop_into(bodies_[b.step_body].body->velocity_, -ct.normal);
     }
   }
-  for (BodySlot& bs : bodies_)
-    if (bs.live && bs.correction != Vec3{}) {
+  for (uint32_t i : body_active_)
+    if (BodySlot& bs = bodies_[i]; bs.live && bs.correction != Vec3{}) {
       Transform& t = bs.body->game_object().transform();
       t.set_position(t.position() + bs.correction);
     }

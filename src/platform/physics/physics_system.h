@@ -10,9 +10,10 @@
 //    notice says it may have changed: a change of its transform or a
 //    parent's (watched transforms raise one count, and the marks tell
 //    which), its object or a parent destroyed this frame, a write to a
-//    collider setting (ColliderChanges), its body coming, going, leaving
+//    collider setting (PhysicsChanges), its body coming, going, leaving
 //    play or switching kind; leaving play otherwise (disabled, deactivated)
-//    unregisters it.
+//    unregisters it. Kinematic bodies are parked in step 1 alike until
+//    move_position, a destroy this frame or a write to is_kinematic.
 // 3. Sweep-and-prune finds the pairs whose bounds meet; pairs of two static
 //    solid colliders, of colliders on one body, or on one object are skipped.
 //    A collider whose shape, trigger flag and body are as in the last step,
@@ -86,6 +87,18 @@ class PhysicsSystem : public System {
   void remove_collider(Collider& c);
   void add_body(Rigidbody& b);
   void remove_body(Rigidbody& b);
+  // A body given a move (or otherwise due a look) takes part in the next step 1.
+  void wake_body(uint32_t slot) {
+    BodySlot& b = bodies_[slot];
+    if (b.parked) {
+      b.parked = false;
+      --parked_bodies_;
+    }
+    if (!b.listed) {
+      b.listed = true;
+      body_woken_.push_back(slot);
+    }
+  }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -124,7 +137,10 @@ class PhysicsSystem : public System {
     // live and dynamic as in the last step (kNotSeen before the first): a
     // change wakes the colliders parked below the body.
     uint8_t last_kind = kNotSeen;
-    Vec3 correction{};  // push out of contacts, this step
+    // Kinematic and in play with no move to make: left out of step 1.
+    bool parked = false;
+    bool listed = false;  // its index is in body_active_ or body_woken_
+    Vec3 correction{};  // push out of contacts, this step (kinematic ones never have one)
   };
   static constexpr uint8_t kNotSeen = 0xff;
   struct Pair {
@@ -170,8 +186,10 @@ class PhysicsSystem : public System {
     }
   }
   void park(ColliderSlot& s);
-  void read_notices(World& world);
-  void merge_woken();
+  void read_destroys(World& world);
+  void read_notices();
+  void merge_woken(std::vector<uint32_t>& active, std::vector<uint32_t>& woken);
+  void move_body(BodySlot& bs, float dt);
   Vec3 correction_of(const ColliderSlot& s) const;
 
   Vec3 gravity_ = kDefaultGravity;
@@ -189,10 +207,16 @@ class PhysicsSystem : public System {
   std::vector<uint32_t> woken_;
   std::vector<uint32_t> merge_scratch_;
   size_t parked_count_ = 0;
-  // The counts of watched transform changes and of collider setting writes
-  // as at the last look at the parked colliders.
+  // The same for bodies.
+  std::vector<uint32_t> body_active_;
+  std::vector<uint32_t> body_woken_;
+  size_t parked_bodies_ = 0;
+  // The counts of watched transform changes and of setting writes as at the
+  // last look at the parked colliders, and of setting writes at the last
+  // look at the parked bodies.
   uint64_t seen_transform_changes_ = 0;
   uint64_t seen_setting_changes_ = 0;
+  uint64_t seen_body_setting_changes_ = 0;
 
   SweepAndPrune broad_;
   ContactTracker contacts_;

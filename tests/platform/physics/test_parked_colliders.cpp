@@ -150,6 +150,8 @@ const WakeCase kWakeCases[] = {
        p.holder->transform().set_position({-4.1f, 0, 0});
      },
      kGateMeetsPost},
+    {"kinematic body given a move", [](Parked& p) { p.cart_body->move_position({5, 0, 0}); },
+     {"cart trigger gate", "cart_box trigger gate", "gate trigger cart"}},
     {"body added",
      [](Parked& p) { p.body(p.block, true); },  // kinematic against a static solid: now a collision
      {"block collision post", "post collision block"}},
