@@ -374,17 +374,25 @@ void PhysicsSystem::physics_step(World& world, float dt) {
 }
 
 // Two still colliders touch now exactly when they touched in the last step:
-// the sweep leaves such pairs out, and the last step's contacts bring them back.
+// the sweep leaves such pairs out, and the held touches keep them. A held
+// touch ends when a side is no longer still (if it still touches, the sweep
+// finds it again); a touch of the last step between two colliders that are
+// still now is held from now on.
 void PhysicsSystem::carry_still_contacts() {
-  for (const ContactTracker::Touch& t : contacts_.last_step()) {
-    const auto ia = static_cast<uint32_t>(t.tag >> 32), ib = static_cast<uint32_t>(t.tag);
-    const ColliderSlot& a = colliders_[ia];
-    const ColliderSlot& b = colliders_[ib];
-    if (!a.still || !b.still) continue;
-    if (a.serial != static_cast<uint32_t>(t.key >> 32) || b.serial != static_cast<uint32_t>(t.key)) continue;
-    contacts_.add(t.key, static_cast<uint32_t>(pairs_.size()), t.tag);
-    pairs_.push_back({ia, ib, a.trigger || b.trigger});
-  }
+  auto both_still = [this](const ContactTracker::Touch& t) {
+    const ColliderSlot& a = colliders_[static_cast<uint32_t>(t.tag >> 32)];
+    const ColliderSlot& b = colliders_[static_cast<uint32_t>(t.tag)];
+    return a.still && b.still && a.serial == static_cast<uint32_t>(t.key >> 32) &&
+           b.serial == static_cast<uint32_t>(t.key);
+  };
+  const std::vector<ContactTracker::Touch>& held = contacts_.held();
+  for (size_t i = 0; i < held.size();)
+    if (both_still(held[i]))
+      ++i;
+    else
+      contacts_.drop_held(i);
+  for (const ContactTracker::Touch& t : contacts_.last_step())
+    if (both_still(t)) contacts_.hold(t.key, t.tag);
 }
 
 void PhysicsSystem::consider(uint32_t ia, uint32_t ib) {

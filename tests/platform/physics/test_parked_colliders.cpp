@@ -271,3 +271,31 @@ TEST_F(Parked, WritingTheSameSettingKeepsItParked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two colliders at rest that touch keep their contact from step to step;
+// whatever wakes one of them, a contact that goes on is no begin, and it is
+// counted once.
+TEST_F(Parked, ContactThatGoesOnIsNotBegunAgain) {
+  gate->transform().set_position(kBesidePost);
+  frames(12);
+  EXPECT_EQ(take_sorted(), kGateMeetsPost);
+  const std::pair<const char*, std::function<void()>> wakes[] = {
+      {"moved, still touching", [&] { gate->transform().set_position({0.95f, 0, 0}); }},
+      {"another collider written", [&] { ball_sphere->radius = 0.6f; }},
+      {"parent moved", [&] { holder->transform().set_position({0.01f, 0, 0}); }},
+      {"own size written", [&] { gate->get_component<BoxCollider>()->size = {1.1f, 1, 1}; }},
+  };
+  for (const auto& [what, wake] : wakes) {
+    wake();
+    frames(1);
+    EXPECT_TRUE(take().empty()) << what;
+    EXPECT_EQ(physics.touching_pairs(), 1u) << what;
+    frames(6);
+    EXPECT_TRUE(take().empty()) << what;
+    EXPECT_EQ(physics.touching_pairs(), 1u) << what;
+  }
+}
+
+}  // namespace
