@@ -113,7 +113,10 @@ void PhysicsSystem::remove_collider(Collider& c) {
   broad_.remove(slot);
   ColliderSlot& s = colliders_[slot];
   // The watches it set stay: one costs a look at the parked colliders once.
-  if (s.parked) --parked_count_;
+  if (s.parked) {
+    --parked_count_;
+    ++unparked_;
+  }
   const bool listed = s.listed;
   s = ColliderSlot{};
   s.listed = listed;
@@ -385,12 +388,17 @@ void PhysicsSystem::carry_still_contacts() {
     return a.still && b.still && a.serial == static_cast<uint32_t>(t.key >> 32) &&
            b.serial == static_cast<uint32_t>(t.key);
   };
-  const std::vector<ContactTracker::Touch>& held = contacts_.held();
-  for (size_t i = 0; i < held.size();)
-    if (both_still(held[i]))
-      ++i;
-    else
-      contacts_.drop_held(i);
+  // Both sides of a held touch were parked at the last step; only a collider
+  // woken or gone since can end one.
+  if (unparked_ != unparked_at_carry_) {
+    unparked_at_carry_ = unparked_;
+    const std::vector<ContactTracker::Touch>& held = contacts_.held();
+    for (size_t i = 0; i < held.size();)
+      if (both_still(held[i]))
+        ++i;
+      else
+        contacts_.drop_held(i);
+  }
   for (const ContactTracker::Touch& t : contacts_.last_step())
     if (both_still(t)) contacts_.hold(t.key, t.tag);
 }

@@ -179,6 +179,7 @@ class PhysicsSystem : public System {
     if (s.parked) {
       s.parked = false;
       --parked_count_;
+      ++unparked_;
     }
     if (!s.listed) {
       s.listed = true;
@@ -207,6 +208,10 @@ class PhysicsSystem : public System {
   std::vector<uint32_t> woken_;
   std::vector<uint32_t> merge_scratch_;
   size_t parked_count_ = 0;
+  // Parked colliders woken or gone, ever: while it holds, every held touch
+  // (two parked colliders) goes on.
+  uint64_t unparked_ = 0;
+  uint64_t unparked_at_carry_ = UINT64_MAX;
   // The same for bodies.
   std::vector<uint32_t> body_active_;
   std::vector<uint32_t> body_woken_;

@@ -298,4 +298,22 @@ TEST_F(Parked, ContactThatGoesOnIsNotBegunAgain) {
   }
 }
 
+// A contact between two colliders at rest ends when either leaves play.
+TEST_F(Parked, HeldContactEndsWhenASideLeaves) {
+  const std::pair<const char*, std::function<void(GameObject*)>> ways[] = {
+      {"deactivated", [](GameObject* o) { o->set_active(false); }},
+      {"collider switched off", [](GameObject* o) { o->get_component<BoxCollider>()->set_enabled(false); }},
+      {"destroyed", [this](GameObject* o) { world.destroy(o); }},
+  };
+  for (const auto& [what, leave] : ways) {
+    GameObject* g = box("g", kBesidePost, {1, 1, 1}, true);
+    frames(12);
+    ASSERT_EQ(physics.touching_pairs(), 1u) << what;
+    leave(g);
+    frames(2);
+    EXPECT_EQ(physics.touching_pairs(), 0u) << what;
+    take();
+  }
+}
+
 }  // namespace
