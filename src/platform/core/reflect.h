@@ -86,10 +86,10 @@ class Fields {
     }
   }
   // Written in place by readers: counted as a change whether or not it was.
-  template <class T>
-  void visit(std::string_view name, Watched<T>& w) {
+  template <class T, class Changes>
+  void visit(std::string_view name, Watched<T, Changes>& w) {
     visit(name, w.unwatched());
-    LayoutChanges::bump();
+    Changes::bump();
   }
   template <class T>
   void visit(std::string_view name, Ref<T>& r) {

@@ -73,8 +73,16 @@ class Transform {
   void mark_changed() {
     changes_ = ++g_last_change_;
     note_identity();
+    if (change_watched_) note_watched_change();
   }
   uint64_t chain_changes() const;
+
+  // A reader that keeps what it derived from this pose without looking again
+  // (physics, for colliders that stay put) asks to hear of the next change:
+  // watched_changes() then rises once and the watch ends. It tells only that
+  // some watched transform changed; the reader finds which by the marks.
+  void watch_next_change() { change_watched_ = true; }
+  static uint64_t watched_changes() { return g_watched_changes_; }
 
   // The interface layout reads this local position (a layout group's
   // child): moving it bumps LayoutChanges. Kept once set; a stale mark only
@@ -102,11 +110,17 @@ class Transform {
     static constexpr float kPlain[10] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
     identity_ = std::memcmp(&local_position_, kPlain, sizeof kPlain) == 0;
   }
+  bool change_watched_ = false;
+  void note_watched_change() {
+    change_watched_ = false;
+    ++g_watched_changes_;
+  }
   void note_position(Vec3 p) const {
     if (std::memcmp(&p, &local_position_, sizeof p) != 0) LayoutChanges::bump();
   }
   // Transforms change on the main thread only.
   static inline uint64_t g_last_change_ = 0;
+  static inline uint64_t g_watched_changes_ = 0;
 };
 
 }  // namespace platform

@@ -22,10 +22,11 @@ struct LayoutChanges {
   static inline uint64_t count_ = 1;
 };
 
-// A plain value that bumps LayoutChanges when it is set to other bytes.
-// Reads convert to the value; writes go through assignment (members of the
-// value cannot be written one by one, so no write goes unseen).
-template <class T>
+// A plain value that bumps LayoutChanges (or another count with a static
+// bump(), such as the physics' PhysicsChanges) when it is set to other
+// bytes. Reads convert to the value; writes go through assignment (members
+// of the value cannot be written one by one, so no write goes unseen).
+template <class T, class Changes = LayoutChanges>
 class Watched {
   static_assert(std::is_trivially_copyable_v<T>);
 
@@ -36,7 +37,7 @@ class Watched {
   Watched& operator=(const T& v) {
     if (std::memcmp(&v_, &v, sizeof(T)) != 0) {
       v_ = v;
-      LayoutChanges::bump();
+      Changes::bump();
     }
     return *this;
   }
@@ -44,6 +45,7 @@ class Watched {
 
   operator const T&() const { return v_; }  // NOLINT
   const T& get() const { return v_; }
+  const T* operator->() const { return &v_; }
   friend bool operator==(const Watched& a, const T& b) { return a.v_ == b; }
   friend bool operator==(const Watched& a, const Watched& b) { return a.v_ == b.v_; }
 

@@ -222,6 +222,10 @@ class World {
   // Rises whenever a component is added or freed: lookups of components
   // kept under one value stay valid while it holds.
   uint64_t component_serial() const { return component_serial_; }
+  // Destroyed this frame and gone at its end: their flags are set already
+  // (an object's children are flagged too but not listed).
+  const std::vector<GameObject*>& pending_destroy_objects() const { return pending_destroy_objects_; }
+  const std::vector<Component*>& pending_destroy_components() const { return pending_destroy_components_; }
   // Rises when an object is made or freed, or a name or tag changes.
   void note_names_changed() { ++names_serial_; }
   uint64_t objects_serial() const { return names_serial_; }

@@ -15,13 +15,13 @@ OrientedBox BoxCollider::world_box() const {
 }
 
 void BoxCollider::check_settings() const {
-  if (size.x < 0 || size.y < 0 || size.z < 0)
+  if (size->x < 0 || size->y < 0 || size->z < 0)
     log_warning("BoxCollider on \"" + game_object().path() + "\" has a negative size; using its absolute value");
 }
 
 ColliderSettings BoxCollider::settings() const {
-  return {{setting_bits(center.x), setting_bits(center.y), setting_bits(center.z), setting_bits(size.x),
-           setting_bits(size.y), setting_bits(size.z)}};
+  return {{setting_bits(center->x), setting_bits(center->y), setting_bits(center->z), setting_bits(size->x),
+           setting_bits(size->y), setting_bits(size->z)}};
 }
 
 }  // namespace platform

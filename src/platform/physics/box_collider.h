@@ -9,7 +9,7 @@ namespace platform {
 
 class BoxCollider : public Collider {
   DM_COMPONENT(BoxCollider)
-  Vec3 size{1, 1, 1};  // full edge lengths in the object's own space
+  PhysicsSetting<Vec3> size{{1, 1, 1}};  // full edge lengths in the object's own space
 
   // Centre, half extents (never negative) and rotation in world space; its
   // corners() gives the 8 world corners.

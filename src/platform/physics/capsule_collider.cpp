@@ -6,7 +6,8 @@ namespace platform {
 
 CapsuleShape CapsuleCollider::world_capsule() const {
   const WorldPose w = world_pose(game_object().transform(), center);
-  int d = direction >= 0 && direction <= 2 ? direction : 1;
+  const int dir = direction;
+  int d = dir >= 0 && dir <= 2 ? dir : 1;
   Vec3 s = w.scale;
   float along = std::abs(axis_value(s, d));
   float across = std::max(std::abs(axis_value(s, (d + 1) % 3)), std::abs(axis_value(s, (d + 2) % 3)));
@@ -32,7 +33,7 @@ void CapsuleCollider::check_settings() const {
 }
 
 ColliderSettings CapsuleCollider::settings() const {
-  return {{setting_bits(center.x), setting_bits(center.y), setting_bits(center.z), setting_bits(radius),
+  return {{setting_bits(center->x), setting_bits(center->y), setting_bits(center->z), setting_bits(radius),
            setting_bits(height), static_cast<uint32_t>(direction)}};
 }
 

@@ -10,9 +10,9 @@ namespace platform {
 
 class CapsuleCollider : public Collider {
   DM_COMPONENT(CapsuleCollider)
-  float radius = 0.5f;
-  float height = 2;
-  int direction = 1;
+  PhysicsSetting<float> radius = 0.5f;
+  PhysicsSetting<float> height = 2;
+  PhysicsSetting<int> direction = 1;
 
   // Segment between the centres of the two round ends, and the radius.
   CapsuleShape world_capsule() const;

@@ -13,11 +13,13 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/collider_shape.h"
+#include "platform/physics/physics_setting.h"
 
 namespace platform {
 
 // The fields a collider's shape is made from, bit for bit: physics compares
-// them every step, for every collider, so a plain comparison beats a digest.
+// them for every collider it looks at in a step, so a plain comparison beats
+// a digest.
 struct ColliderSettings {
   std::array<uint32_t, 6> bits{};
   bool operator==(const ColliderSettings&) const = default;
@@ -41,8 +43,8 @@ WorldPose world_pose(const Transform& t, Vec3 local_point);
 
 class Collider : public Component {
  public:
-  Vec3 center{};            // in the object's own space
-  bool is_trigger = false;  // reports overlaps, never pushes or is pushed
+  PhysicsSetting<Vec3> center{};            // in the object's own space
+  PhysicsSetting<bool> is_trigger = false;  // reports overlaps, never pushes or is pushed
 
   Collider() = default;
   Collider(const Collider& o) : Component(o), center(o.center), is_trigger(o.is_trigger) {}

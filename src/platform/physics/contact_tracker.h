@@ -5,8 +5,12 @@
 // so its old contacts cannot carry over. Each touch also keeps a tag from its
 // owner (the physics system's two collider slots), so that the last step's
 // contacts can be walked and carried over. The last step's keys sit in an
-// open-addressed table, so nothing needs sorting but the few begins. No
-// allocation once the buffers have grown.
+// open-addressed table, so nothing needs sorting but the few begins.
+// Touches between two colliders that stay put are held instead: they are not
+// added again every step but kept until the owner drops one (a side moved or
+// left), and a dropped one still counts as touching in the last step for the
+// rest of the step it was dropped in. No allocation once the buffers have
+// grown.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,13 +40,21 @@ class ContactTracker {
   // key order; this step then becomes the last step.
   void finish_step(std::vector<uint32_t>& begins);
   // The pair touched in the last finished step.
-  bool touched_last_step(uint64_t pair_key) const { return contains(table_, pair_key); }
-  // The last finished step's touches, in the order they were added.
+  bool touched_last_step(uint64_t pair_key) const {
+    return contains(table_, pair_key) || held_last_step(pair_key);
+  }
+  // The last finished step's touches that are not held, in the order they were added.
   const std::vector<Touch>& last_step() const { return previous_; }
+  // A touch of the last step (from last_step()) that goes on unchanged: held
+  // from now on, never a begin. The owner keeps it out of add().
+  void hold(uint64_t pair_key, uint64_t tag);
+  const std::vector<Touch>& held() const { return held_; }
+  // Ends held()[i] (the last one takes its place).
+  void drop_held(size_t i);
   // Forgets every contact (the next step reports all touching pairs anew;
   // the physics system must then also stop trusting steady pairs).
   void clear();
-  size_t touching() const { return previous_.size(); }
+  size_t touching() const { return previous_.size() + held_.size(); }
 
  private:
   struct Current {
@@ -67,6 +79,16 @@ class ContactTracker {
 
   void grow() { current_.resize(2 * current_.size() + 64); }
 
+  // Held keys: a place with key 0 is free; dropped is 0 while held, else the
+  // step it was dropped in (it answers for that step, then is dead).
+  struct HeldPlace {
+    uint64_t key;
+    uint32_t dropped;
+  };
+  bool held_last_step(uint64_t key) const;
+  HeldPlace* find_held(uint64_t key);
+  void rebuild_held(size_t places);
+
   std::vector<Current> current_;  // the first added_ are this step's
   size_t added_ = 0;
   std::vector<Current> fresh_;  // this step's begins, before sorting
@@ -74,7 +96,22 @@ class ContactTracker {
   Table table_;                 // previous_'s keys
   Table next_table_;
   uint32_t last_stamp_ = 0;
+  std::vector<Touch> held_;
+  std::vector<HeldPlace> held_places_;  // a power of two long, at most half used
+  std::vector<HeldPlace> held_scratch_;
+  size_t held_used_ = 0;                // places taken, dead ones included
+  uint32_t step_ = 1;                   // finished steps, from 1
 };
+
+inline bool ContactTracker::held_last_step(uint64_t key) const {
+  if (held_used_ == 0) return false;
+  const size_t mask = held_places_.size() - 1;
+  for (size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
+    const HeldPlace& p = held_places_[i];
+    if (p.key == 0) return false;
+    if (p.key == key) return p.dropped == 0 || p.dropped == step_;
+  }
+}
 
 inline bool ContactTracker::contains(const Table& table, uint64_t key) {
   if (table.places.empty()) return false;

@@ -52,9 +52,14 @@ std::string vec_text(Vec3 v) {
 
 PhysicsSystem::PhysicsSystem() {
   colliders_.reserve(1024);
+  active_.reserve(1024);
+  woken_.reserve(1024);
+  merge_scratch_.reserve(1024);
   bounds_.reserve(1024);
   free_colliders_.reserve(256);
   bodies_.reserve(128);
+  body_active_.reserve(128);
+  body_woken_.reserve(128);
   free_bodies_.reserve(64);
   broad_.reserve(1024);
   contacts_.reserve(1024);
@@ -87,7 +92,9 @@ void PhysicsSystem::add_collider(Collider& c) {
   }
   if (next_serial_ == 0) next_serial_ = 1;  // 0 means "not registered"
   ColliderSlot& s = colliders_[slot];
+  const bool listed = s.listed;
   s = ColliderSlot{};
+  s.listed = listed;
   s.collider = &c;
   s.serial = next_serial_++;
   bounds_[slot] = {};
@@ -96,6 +103,7 @@ void PhysicsSystem::add_collider(Collider& c) {
   c.serial_ = s.serial;
   c.warned_ = false;
   broad_.insert(slot);
+  wake(slot);
   ++collider_count_;
 }
 
@@ -103,7 +111,15 @@ void PhysicsSystem::remove_collider(Collider& c) {
   if (c.system_ != this) return;
   uint32_t slot = c.slot_;
   broad_.remove(slot);
-  colliders_[slot] = ColliderSlot{};
+  ColliderSlot& s = colliders_[slot];
+  // The watches it set stay: one costs a look at the parked colliders once.
+  if (s.parked) {
+    --parked_count_;
+    ++unparked_;
+  }
+  const bool listed = s.listed;
+  s = ColliderSlot{};
+  s.listed = listed;
   free_colliders_.push_back(slot);
   c.system_ = nullptr;
   c.slot_ = UINT32_MAX;
@@ -122,31 +138,42 @@ void PhysicsSystem::add_body(Rigidbody& b) {
     bodies_.emplace_back();
   }
   if (next_serial_ == 0) next_serial_ = 1;
+  const bool listed = bodies_[slot].listed;
   bodies_[slot] = BodySlot{};
+  bodies_[slot].listed = listed;
   bodies_[slot].body = &b;
   bodies_[slot].serial = next_serial_++;
   b.system_ = this;
   b.slot_ = slot;
+  wake_body(slot);
   ++body_count_;
-  flag_body_lookups(b.game_object());
+  wake_below(b.game_object(), true);
 }
 
 void PhysicsSystem::remove_body(Rigidbody& b) {
   if (b.system_ != this) return;
-  bodies_[b.slot_] = BodySlot{};
+  BodySlot& bs = bodies_[b.slot_];
+  if (bs.parked) --parked_bodies_;
+  const bool listed = bs.listed;
+  bs = BodySlot{};
+  bs.listed = listed;
   free_bodies_.push_back(b.slot_);
   b.system_ = nullptr;
   b.slot_ = UINT32_MAX;
   --body_count_;
-  flag_body_lookups(b.game_object());
+  wake_below(b.game_object(), true);
 }
 
 // Colliders below a body that came or went look their body up again before the next step.
-void PhysicsSystem::flag_body_lookups(GameObject& root) {
+void PhysicsSystem::wake_below(GameObject& root, bool body_lookup) {
   for (Component* comp : root.components())
-    if (auto* c = component_cast<Collider>(comp); c && c->system_ == this)
-      colliders_[c->slot_].needs_body_lookup = true;
-  for (GameObject* child : root.children()) flag_body_lookups(*child);
+    if (auto* c = component_cast<Collider>(comp); c && c->system_ == this) {
+      if (body_lookup) colliders_[c->slot_].needs_body_lookup = true;
+      wake(c->slot_);
+    } else if (auto* b = component_cast<Rigidbody>(comp); b && b->system_ == this) {
+      wake_body(b->slot_);
+    }
+  for (GameObject* child : root.children()) wake_below(*child, body_lookup);
 }
 
 // ---------------------------------------------------------------- the step
@@ -184,35 +211,121 @@ void PhysicsSystem::flag_body_lookups(GameObject& root) {
   reshape(i, s, changes, settings);
 }
 
-void PhysicsSystem::physics_step(World&, float dt) {
+void PhysicsSystem::park(ColliderSlot& s) {
+  s.parked = true;
+  s.listed = false;
+  ++parked_count_;
+  // Any change of the chain from here on raises the watched count.
+  for (GameObject* o = &s.collider->game_object(); o; o = o->parent()) o->transform().watch_next_change();
+}
+
+// Destroyed this frame: the flags are set now, the callbacks come at its end.
+// Whatever is parked there wakes, and so do the parked bodies after a write
+// to a setting (is_kinematic).
+void PhysicsSystem::read_destroys(World& world) {
+  if (parked_count_ == 0 && parked_bodies_ == 0) return;
+  for (GameObject* o : world.pending_destroy_objects()) wake_below(*o, false);
+  for (Component* comp : world.pending_destroy_components())
+    if (auto* c = component_cast<Collider>(comp); c && c->system_ == this)
+      wake(c->slot_);
+    else if (auto* b = component_cast<Rigidbody>(comp); b && b->system_ == this)
+      wake_body(b->slot_);
+  if (const uint64_t written = PhysicsChanges::count(); written != seen_body_setting_changes_) {
+    seen_body_setting_changes_ = written;
+    for (uint32_t i = 0; i < bodies_.size() && parked_bodies_ > 0; ++i)
+      if (bodies_[i].parked) wake_body(i);
+  }
+}
+
+// What may have changed under the parked colliders since the last step.
+void PhysicsSystem::read_notices() {
+  if (parked_count_ == 0) return;
+  const uint64_t moved = Transform::watched_changes(), written = PhysicsChanges::count();
+  if (moved == seen_transform_changes_ && written == seen_setting_changes_) return;
+  seen_transform_changes_ = moved;
+  seen_setting_changes_ = written;
+  // Some watched transform changed, or some collider's settings: find which
+  // parked ones by their marks and settings.
+  for (uint32_t i = 0; i < colliders_.size() && parked_count_ > 0; ++i) {
+    ColliderSlot& s = colliders_[i];
+    if (!s.parked) continue;
+    uint64_t mark = 0;
+    if (!in_play_with_mark(*s.collider, mark) || mark != s.shape_changes || s.collider->is_trigger != s.trigger ||
+        !(s.collider->settings() == s.shape_settings))
+      wake(i);
+  }
+}
+
+void PhysicsSystem::merge_woken(std::vector<uint32_t>& active, std::vector<uint32_t>& woken) {
+  std::sort(woken.begin(), woken.end());
+  merge_scratch_.resize(active.size() + woken.size());
+  std::merge(active.begin(), active.end(), woken.begin(), woken.end(), merge_scratch_.begin());
+  active.swap(merge_scratch_);
+  woken.clear();
+}
+
+void PhysicsSystem::move_body(BodySlot& bs, float dt) {
+  bs.correction = {};
+  Rigidbody* rb = bs.body;
+  bs.live = in_play(*rb);
+  if (bs.live) bs.dynamic = !rb->is_kinematic;
+  // Colliders parked below a body that left play, came back or changed kind wake.
+  if (const uint8_t kind = bs.live ? 1 + bs.dynamic : 0; kind != bs.last_kind) {
+    if (bs.last_kind != kNotSeen) wake_below(rb->game_object(), false);
+    bs.last_kind = kind;
+  }
+  if (!bs.live) return;
+  Transform& t = rb->game_object().transform();
+  bool moved = rb->move_pending_;
+  Vec3 p = rb->move_target_;  // read only when moved
+  rb->move_pending_ = false;
+  if (bs.dynamic) {
+    if (rb->use_gravity) rb->velocity_ += gravity_ * dt;
+    if (rb->velocity_ != Vec3{}) {
+      if (!moved) p = t.position();
+      p += rb->velocity_ * dt;
+      moved = true;
+    }
+  }
+  if (moved) t.set_position(p);
+}
+
+void PhysicsSystem::physics_step(World& world, float dt) {
   if (dt <= 0) return;
 
-  // 1. Bodies move.
-  for (BodySlot& bs : bodies_) {
-    bs.correction = {};
-    Rigidbody* rb = bs.body;
-    bs.live = rb && in_play(*rb);
-    if (!bs.live) continue;
-    bs.dynamic = !rb->is_kinematic;
-    Transform& t = rb->game_object().transform();
-    bool moved = rb->move_pending_;
-    Vec3 p = rb->move_target_;  // read only when moved
-    rb->move_pending_ = false;
-    if (bs.dynamic) {
-      if (rb->use_gravity) rb->velocity_ += gravity_ * dt;
-      if (rb->velocity_ != Vec3{}) {
-        if (!moved) p = t.position();
-        p += rb->velocity_ * dt;
-        moved = true;
-      }
+  // 1. Bodies move; parked ones stay where they are.
+  read_destroys(world);
+  if (!body_woken_.empty()) merge_woken(body_active_, body_woken_);
+  size_t kept = 0;
+  for (size_t k = 0; k < body_active_.size(); ++k) {
+    const uint32_t i = body_active_[k];
+    BodySlot& bs = bodies_[i];
+    if (!bs.body) {
+      bs.listed = false;
+      continue;
     }
-    if (moved) t.set_position(p);
+    move_body(bs, dt);
+    if (bs.live && !bs.dynamic) {
+      bs.parked = true;
+      bs.listed = false;
+      ++parked_bodies_;
+    } else {
+      body_active_[kept++] = i;
+    }
   }
+  body_active_.resize(kept);
 
-  // 2. Shapes follow their transforms.
-  for (uint32_t i = 0; i < colliders_.size(); ++i) {
+  // 2. Shapes follow their transforms; parked colliders are as they were.
+  read_notices();
+  if (!woken_.empty()) merge_woken(active_, woken_);
+  kept = 0;
+  for (size_t k = 0; k < active_.size(); ++k) {
+    const uint32_t i = active_[k];
     ColliderSlot& s = colliders_[i];
-    if (!s.collider) continue;
+    if (!s.collider) {
+      s.listed = false;
+      continue;
+    }
     refresh_shape(i, s);
     // Still: its shape, flags and body as in the last step, and no push to
     // take; its contacts with other still colliders are then as they were.
@@ -222,7 +335,13 @@ void PhysicsSystem::physics_step(World&, float dt) {
       broad_.set_still(i, out_of_sweep);
       s.out_of_sweep = out_of_sweep;
     }
+    // Looked at again it would come out the same until a notice: parked.
+    if (s.still)
+      park(s);
+    else
+      active_[kept++] = i;
   }
+  active_.resize(kept);
 
   // 3. Pairs: still with still carried over from the last step, the rest
   // from the sweep.
@@ -258,17 +377,30 @@ void PhysicsSystem::physics_step(World&, float dt) {
 }
 
 // Two still colliders touch now exactly when they touched in the last step:
-// the sweep leaves such pairs out, and the last step's contacts bring them back.
+// the sweep leaves such pairs out, and the held touches keep them. A held
+// touch ends when a side is no longer still (if it still touches, the sweep
+// finds it again); a touch of the last step between two colliders that are
+// still now is held from now on.
 void PhysicsSystem::carry_still_contacts() {
-  for (const ContactTracker::Touch& t : contacts_.last_step()) {
-    const auto ia = static_cast<uint32_t>(t.tag >> 32), ib = static_cast<uint32_t>(t.tag);
-    const ColliderSlot& a = colliders_[ia];
-    const ColliderSlot& b = colliders_[ib];
-    if (!a.still || !b.still) continue;
-    if (a.serial != static_cast<uint32_t>(t.key >> 32) || b.serial != static_cast<uint32_t>(t.key)) continue;
-    contacts_.add(t.key, static_cast<uint32_t>(pairs_.size()), t.tag);
-    pairs_.push_back({ia, ib, a.trigger || b.trigger});
+  auto both_still = [this](const ContactTracker::Touch& t) {
+    const ColliderSlot& a = colliders_[static_cast<uint32_t>(t.tag >> 32)];
+    const ColliderSlot& b = colliders_[static_cast<uint32_t>(t.tag)];
+    return a.still && b.still && a.serial == static_cast<uint32_t>(t.key >> 32) &&
+           b.serial == static_cast<uint32_t>(t.key);
+  };
+  // Both sides of a held touch were parked at the last step; only a collider
+  // woken or gone since can end one.
+  if (unparked_ != unparked_at_carry_) {
+    unparked_at_carry_ = unparked_;
+    const std::vector<ContactTracker::Touch>& held = contacts_.held();
+    for (size_t i = 0; i < held.size();)
+      if (both_still(held[i]))
+        ++i;
+      else
+        contacts_.drop_held(i);
   }
+  for (const ContactTracker::Touch& t : contacts_.last_step())
+    if (both_still(t)) contacts_.hold(t.key, t.tag);
 }
 
 void PhysicsSystem::consider(uint32_t ia, uint32_t ib) {
@@ -342,8 +474,8 @@ void PhysicsSystem::resolve_pushes() {
       stop_into(bodies_[b.step_body].body->velocity_, -ct.normal);
     }
   }
-  for (BodySlot& bs : bodies_)
-    if (bs.live && bs.correction != Vec3{}) {
+  for (uint32_t i : body_active_)
+    if (BodySlot& bs = bodies_[i]; bs.live && bs.correction != Vec3{}) {
       Transform& t = bs.body->game_object().transform();
       t.set_position(t.position() + bs.correction);
     }

@@ -6,6 +6,14 @@
 // time scale is 0), with dt = world.time().fixed_delta_time:
 // 1. Bodies move (see rigidbody.h for the rule).
 // 2. Every collider's world shape is read from its transform.
+//    A still collider (below) is parked: it is not looked at again until a
+//    notice says it may have changed: a change of its transform or a
+//    parent's (watched transforms raise one count, and the marks tell
+//    which), its object or a parent destroyed this frame, a write to a
+//    collider setting (PhysicsChanges), its body coming, going, leaving
+//    play or switching kind; leaving play otherwise (disabled, deactivated)
+//    unregisters it. Kinematic bodies are parked in step 1 alike until
+//    move_position, a destroy this frame or a write to is_kinematic.
 // 3. Sweep-and-prune finds the pairs whose bounds meet; pairs of two static
 //    solid colliders, of colliders on one body, or on one object are skipped.
 //    A collider whose shape, trigger flag and body are as in the last step,
@@ -71,12 +79,26 @@ class PhysicsSystem : public System {
   size_t collider_count() const { return collider_count_; }
   size_t body_count() const { return body_count_; }
   size_t touching_pairs() const { return contacts_.touching(); }
+  // Colliders left out of the per-step look since they stay put.
+  size_t parked_colliders() const { return parked_count_; }
 
   // Called by the components on enable / disable.
   void add_collider(Collider& c);
   void remove_collider(Collider& c);
   void add_body(Rigidbody& b);
   void remove_body(Rigidbody& b);
+  // A body given a move (or otherwise due a look) takes part in the next step 1.
+  void wake_body(uint32_t slot) {
+    BodySlot& b = bodies_[slot];
+    if (b.parked) {
+      b.parked = false;
+      --parked_bodies_;
+    }
+    if (!b.listed) {
+      b.listed = true;
+      body_woken_.push_back(slot);
+    }
+  }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -97,6 +119,10 @@ class PhysicsSystem : public System {
     // Steady and without a push to take: out of the sweep against other still ones.
     bool still = false;
     bool out_of_sweep = false;  // as last told to the broad phase (a new proxy is moving)
+    // Still and left out of the step-2 look until a notice wakes it.
+    bool parked = false;
+    // Its index is in active_ or woken_ (kept across a reuse of the slot).
+    bool listed = false;
     ColliderShape shape;
     // What the shape was derived from: it is kept while neither the pose
     // (the transform chain's change mark) nor the collider's settings change.
@@ -108,8 +134,15 @@ class PhysicsSystem : public System {
     uint32_t serial = 0;
     bool live = false;
     bool dynamic = false;
-    Vec3 correction{};  // push out of contacts, this step
+    // live and dynamic as in the last step (kNotSeen before the first): a
+    // change wakes the colliders parked below the body.
+    uint8_t last_kind = kNotSeen;
+    // Kinematic and in play with no move to make: left out of step 1.
+    bool parked = false;
+    bool listed = false;  // its index is in body_active_ or body_woken_
+    Vec3 correction{};  // push out of contacts, this step (kinematic ones never have one)
   };
+  static constexpr uint8_t kNotSeen = 0xff;
   struct Pair {
     uint32_t a, b;
     bool trigger;
@@ -138,7 +171,26 @@ class PhysicsSystem : public System {
   void deliver(const Begin& e);
   void deliver_to(const Begin& e, const Ref<GameObject>& receiver, const Ref<GameObject>& other);
   bool still_touching(const Begin& e) const;
-  void flag_body_lookups(GameObject& root);
+  // Colliders of this system on root and below it wake; with body_lookup
+  // they also look their body up again.
+  void wake_below(GameObject& root, bool body_lookup);
+  void wake(uint32_t slot) {
+    ColliderSlot& s = colliders_[slot];
+    if (s.parked) {
+      s.parked = false;
+      --parked_count_;
+      ++unparked_;
+    }
+    if (!s.listed) {
+      s.listed = true;
+      woken_.push_back(slot);
+    }
+  }
+  void park(ColliderSlot& s);
+  void read_destroys(World& world);
+  void read_notices();
+  void merge_woken(std::vector<uint32_t>& active, std::vector<uint32_t>& woken);
+  void move_body(BodySlot& bs, float dt);
   Vec3 correction_of(const ColliderSlot& s) const;
 
   Vec3 gravity_ = kDefaultGravity;
@@ -150,6 +202,26 @@ class PhysicsSystem : public System {
   size_t collider_count_ = 0;
   size_t body_count_ = 0;
   uint32_t next_serial_ = 1;
+
+  // Slots looked at in step 2, in slot order; woken_ joins them at the next step.
+  std::vector<uint32_t> active_;
+  std::vector<uint32_t> woken_;
+  std::vector<uint32_t> merge_scratch_;
+  size_t parked_count_ = 0;
+  // Parked colliders woken or gone, ever: while it holds, every held touch
+  // (two parked colliders) goes on.
+  uint64_t unparked_ = 0;
+  uint64_t unparked_at_carry_ = UINT64_MAX;
+  // The same for bodies.
+  std::vector<uint32_t> body_active_;
+  std::vector<uint32_t> body_woken_;
+  size_t parked_bodies_ = 0;
+  // The counts of watched transform changes and of setting writes as at the
+  // last look at the parked colliders, and of setting writes at the last
+  // look at the parked bodies.
+  uint64_t seen_transform_changes_ = 0;
+  uint64_t seen_setting_changes_ = 0;
+  uint64_t seen_body_setting_changes_ = 0;
 
   SweepAndPrune broad_;
   ContactTracker contacts_;

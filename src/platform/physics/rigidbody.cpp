@@ -18,6 +18,7 @@ void Rigidbody::move_position(Vec3 p) {
   }
   move_target_ = p;
   move_pending_ = true;
+  if (system_) system_->wake_body(slot_);
 }
 
 void Rigidbody::set_velocity(Vec3 v) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/core/world.h"
+#include "platform/physics/physics_setting.h"
 
 namespace platform {
 
@@ -26,7 +27,7 @@ class PhysicsSystem;
 class Rigidbody : public Component {
   DM_COMPONENT(Rigidbody)
   bool use_gravity = true;
-  bool is_kinematic = false;
+  PhysicsSetting<bool> is_kinematic = false;
 
   Rigidbody() = default;
   Rigidbody(const Rigidbody& o)

@@ -7,7 +7,7 @@ namespace platform {
 
 class SphereCollider : public Collider {
   DM_COMPONENT(SphereCollider)
-  float radius = 0.5f;
+  PhysicsSetting<float> radius = 0.5f;
 
   SphereShape world_sphere() const;
   ColliderShape world_shape() const override { return ColliderShape::of(world_sphere()); }

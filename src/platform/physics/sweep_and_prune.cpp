@@ -163,14 +163,15 @@ void SweepAndPrune::rebuild_still(const std::vector<Aabb>& boxes, bool resort) {
 }
 
 void SweepAndPrune::split_still() {
-  // Long: more than twice the length that nine in ten still entries stay
-  // within. The rest are searched by start, so their longest sets how far
-  // back a search must reach.
+  // Long: more than twice the median length (a level's floors and walls,
+  // a third of its still entries, against gates and pickups under a metre).
+  // The rest are searched by start, so their longest sets how far back a
+  // search must reach.
   lengths_.clear();
   for (const Entry& e : still_) lengths_.push_back(e.hi - e.lo);
   float limit = 0;
   if (!lengths_.empty()) {
-    auto nth = lengths_.begin() + static_cast<std::ptrdiff_t>(lengths_.size() * 9 / 10);
+    auto nth = lengths_.begin() + static_cast<std::ptrdiff_t>(lengths_.size() / 2);
     std::nth_element(lengths_.begin(), nth, lengths_.end());
     limit = 2 * *nth;
   }

@@ -124,7 +124,7 @@ TEST_F(Contacts, StillCollidersKeepTheirContactUntilOneChanges) {
   seconds(0.1f);
   EXPECT_TRUE(take().empty());
   fb->size = {10, 0.2f, 10};
-  fb->center = {};
+  fb->center = Vec3{};
   seconds(0.1f);
   EXPECT_EQ(take_sorted(), (Events{"floor trigger gate", "gate trigger floor"})) << "shrunk and grown back";
 
