@@ -18,31 +18,15 @@
 #include <DetourNode.h>
 
 #include "platform/navigation/navigation_mesh_builder.h"
+#include "platform/navigation/box_file.h"
 #include "platform/navigation/path_search.h"
 
 namespace platform {
 namespace {
 
-std::vector<NavigationBox> read_boxes(const std::string& path) {
-  std::vector<NavigationBox> boxes;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    float v[10];
-    std::istringstream ls(line);
-    std::string word;
-    int n = 0;
-    while (n < 10 && ls >> word) v[n++] = std::strtof(word.c_str(), nullptr);
-    if (n != 10) continue;
-    boxes.push_back({{v[0], v[1], v[2]}, Quat{v[3], v[4], v[5], v[6]}, {v[7], v[8], v[9]}});
-  }
-  return boxes;
-}
 
 std::vector<NavigationBox> level_boxes(float yaw) {
-  std::vector<NavigationBox> boxes =
-      read_boxes(std::string(DROVENMARK_SOURCE_DIR) + "/tests/data/navigation/level25_boxes.txt");
+  std::vector<NavigationBox> boxes = test_data::level25_boxes();
   const Quat turn = Quat::euler(0, yaw, 0);
   for (NavigationBox& b : boxes) {
     b.center = turn * b.center;
