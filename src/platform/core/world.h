@@ -105,14 +105,7 @@ class World {
   }
   template <class T>
   void find_objects_of_type(std::vector<T*>& out) const {
-    if (const TypeEntry* e = type_entry(typeid(T), &cast_to<T>); e && !e->walk) {
-      for (uint32_t i = e->begin; i < e->begin + e->count; ++i)
-        if (live_in_scene(type_items_[i].component)) out.push_back(static_cast<T*>(type_items_[i].cast));
-      return;
-    }
-    for (Component* c : components_in_order_)
-      if (live_in_scene(c))
-        if (auto* t = component_cast<T>(c)) out.push_back(t);
+    collect_of_type(out, [this](const Component* c) { return live_in_scene(c); });
   }
   // What the look-ups above go through before their test of activity: the
   // scene's components of a type, or its objects with a tag or a name, in
@@ -122,14 +115,7 @@ class World {
   // tests each entry as the look-ups do: not destroyed, active in the hierarchy.
   template <class T>
   void scene_objects_of_type(std::vector<T*>& out) const {
-    if (const TypeEntry* e = type_entry(typeid(T), &cast_to<T>); e && !e->walk) {
-      for (uint32_t i = e->begin; i < e->begin + e->count; ++i)
-        if (in_scene(type_items_[i].component)) out.push_back(static_cast<T*>(type_items_[i].cast));
-      return;
-    }
-    for (Component* c : components_in_order_)
-      if (in_scene(c))
-        if (auto* t = component_cast<T>(c)) out.push_back(t);
+    collect_of_type(out, [](const Component* c) { return in_scene(c); });
   }
   void scene_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
   void scene_objects_named(std::string_view name, std::vector<GameObject*>& out) const;
@@ -335,6 +321,19 @@ class World {
                          std::vector<GameObject*>& became_inactive);
   void wake_component(Component* c);
   void disable_component(Component* c);
+  // The components of type T that pass `keep`, in creation order: from the
+  // kept type list when there is one, else by a walk.
+  template <class T, class Keep>
+  void collect_of_type(std::vector<T*>& out, Keep keep) const {
+    if (const TypeEntry* e = type_entry(typeid(T), &cast_to<T>); e && !e->walk) {
+      for (uint32_t i = e->begin; i < e->begin + e->count; ++i)
+        if (keep(type_items_[i].component)) out.push_back(static_cast<T*>(type_items_[i].cast));
+      return;
+    }
+    for (Component* c : components_in_order_)
+      if (keep(c))
+        if (auto* t = component_cast<T>(c)) out.push_back(t);
+  }
   bool live_in_scene(const Component* c) const;
   // Woken into the scene and no template (not set by activity or destroy).
   static bool in_scene(const Component* c) { return c->owner_->in_scene_ && !c->owner_->template_ && !c->owner_->dead_; }
