@@ -169,6 +169,8 @@ class World {
   // Position of a system in FrameTimings::systems; -1 when it does not exist.
   template <class T>
   int system_index() const {
+    // A type's name is one string within a binary: its pointer finds the
+    // system without comparing the characters of every other type's name.
     for (size_t i = 0; i < systems_.size(); ++i)
       if (systems_[i].type.name() == typeid(T).name()) return static_cast<int>(i);
     for (size_t i = 0; i < systems_.size(); ++i)
@@ -177,13 +179,8 @@ class World {
   }
   template <class T>
   T* find_system() const {
-    // A type's name is one string within a binary: its pointer finds the
-    // system without comparing the characters of every other type's name.
-    for (auto& s : systems_)
-      if (s.type.name() == typeid(T).name()) return static_cast<T*>(s.ptr.get());
-    for (auto& s : systems_)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
-    return nullptr;
+    const int i = system_index<T>();
+    return i < 0 ? nullptr : static_cast<T*>(systems_[static_cast<size_t>(i)].ptr.get());
   }
 
   // --- the frame ---
