@@ -24,7 +24,19 @@ void CrowdGrid::begin(float cell_size) {
   for (uint32_t b : used_) count_[b] = 0;
   used_.clear();
   inserted_.clear();
-  inv_cell_ = 1.0f / std::max(cell_size, 1e-3f);
+  inv_cell_ = inv_cell(cell_size);
+}
+
+void CrowdGrid::place(Item& it, int agent, const float* pos, float cell_size, float height, float range) {
+  const float inv = inv_cell(cell_size);
+  it.x = pos[0];
+  it.y = pos[1];
+  it.z = pos[2];
+  it.half_height = height * 0.5f;
+  it.range_sqr = range * range;
+  it.agent = agent;
+  it.cx = cell(it.x, inv);
+  it.cz = cell(it.z, inv);
 }
 
 void CrowdGrid::insert(int agent, const float* pos, float height, float range) {

@@ -6,6 +6,7 @@
 // itself, not only the bucket, so nobody is seen twice: no de-duplication.
 // After the inserts, each bucket's agents lie side by side in one array.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,8 @@ class CrowdGrid {
   // Empties the grid and sets the cell width for the next inserts.
   void begin(float cell_size);
   void insert(int agent, const float* pos, float height, float range);
+  // The item insert() would make with cells of cell_size, without storing it.
+  static void place(Item& it, int agent, const float* pos, float cell_size, float height, float range);
   // After the last insert, before any visit.
   void finish();
 
@@ -57,11 +60,13 @@ class CrowdGrid {
   }
 
  private:
-  int cell(float v) const {
-    const float c = v * inv_cell_;
+  int cell(float v) const { return cell(v, inv_cell_); }
+  static int cell(float v, float inv_cell) {
+    const float c = v * inv_cell;
     const int t = static_cast<int>(c);
     return t - (c < static_cast<float>(t));  // floor without the library call
   }
+  static float inv_cell(float cell_size) { return 1.0f / std::max(cell_size, 1e-3f); }
   uint32_t bucket(int cx, int cz) const {
     const uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u;
     return h & mask_;

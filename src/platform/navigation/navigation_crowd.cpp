@@ -430,6 +430,28 @@ void add_neighbour(CrowdAgent& ag, int index, float dist_sqr) {
 }  // namespace
 
 void NavigationCrowd::find_neighbours(float cell_size) {
+  // Two walkers or fewer (most of a level's frames) make one pair at most:
+  // it is weighed as the grid would weigh it, without filling the grid.
+  int walkers[3];
+  int nwalkers = 0;
+  for (int i = 0; i < slot_end_ && nwalkers < 3; ++i) {
+    const CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+    if (ag.active && ag.walking) walkers[nwalkers++] = i;
+  }
+  if (nwalkers < 3) {
+    for (int i = 0; i < slot_end_; ++i) agents_[static_cast<size_t>(i)].nneighbours = 0;
+    if (nwalkers == 2) {
+      CrowdGrid::Item a, b;
+      grid_->place(a, walkers[0], agents_[static_cast<size_t>(walkers[0])].npos, cell_size,
+                   agents_[static_cast<size_t>(walkers[0])].params.height,
+                   agents_[static_cast<size_t>(walkers[0])].params.collisionQueryRange);
+      grid_->place(b, walkers[1], agents_[static_cast<size_t>(walkers[1])].npos, cell_size,
+                   agents_[static_cast<size_t>(walkers[1])].params.height,
+                   agents_[static_cast<size_t>(walkers[1])].params.collisionQueryRange);
+      if (std::abs(a.cx - b.cx) <= 1 && std::abs(a.cz - b.cz) <= 1) weigh_pair(a, b);
+    }
+    return;
+  }
   grid_->begin(cell_size);
   for (int i = 0; i < slot_end_; ++i) {
     CrowdAgent& ag = agents_[static_cast<size_t>(i)];
@@ -439,13 +461,15 @@ void NavigationCrowd::find_neighbours(float cell_size) {
   grid_->finish();
   // Each pair once, for both sides: within each one's query range and
   // overlapping in height.
-  grid_->visit_pairs([&](const CrowdGrid::Item& a, const CrowdGrid::Item& b) {
-    if (std::fabs(a.y - b.y) >= a.half_height + b.half_height) return;
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    const float d = dx * dx + dz * dz;
-    if (d <= a.range_sqr) add_neighbour(agents_[static_cast<size_t>(a.agent)], b.agent, d);
-    if (d <= b.range_sqr) add_neighbour(agents_[static_cast<size_t>(b.agent)], a.agent, d);
-  });
+  grid_->visit_pairs([&](const CrowdGrid::Item& a, const CrowdGrid::Item& b) { weigh_pair(a, b); });
+}
+
+void NavigationCrowd::weigh_pair(const CrowdGrid::Item& a, const CrowdGrid::Item& b) {
+  if (std::fabs(a.y - b.y) >= a.half_height + b.half_height) return;
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  const float d = dx * dx + dz * dz;
+  if (d <= a.range_sqr) add_neighbour(agents_[static_cast<size_t>(a.agent)], b.agent, d);
+  if (d <= b.range_sqr) add_neighbour(agents_[static_cast<size_t>(b.agent)], a.agent, d);
 }
 
 void NavigationCrowd::refresh_corners(CrowdAgent& ag) {
@@ -546,6 +570,13 @@ void NavigationCrowd::Push::resize(int capacity) {
 }
 
 void NavigationCrowd::push_apart() {
+  // Nobody with a neighbour: no pass would move anyone.
+  bool any = false;
+  for (int i = 0; i < slot_end_ && !any; ++i) {
+    const CrowdAgent& ag = agents_[static_cast<size_t>(i)];
+    any = ag.active && ag.walking && ag.nneighbours > 0;
+  }
+  if (!any) return;
   // The passes read and write only positions on the ground plane and radii:
   // copied out into tight arrays and back.
   Push& p = push_;

@@ -1,6 +1,7 @@
 #include "platform/navigation/navigation_mesh.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <DetourCommon.h>
 
@@ -28,6 +29,8 @@ NavigationMesh::NavigationMesh() = default;
 NavigationMesh::~NavigationMesh() { clear(); }
 
 void NavigationMesh::clear() {
+  for (Nearest& n : nearest_) n.used = false;
+  nearest_next_ = 0;
   // The search and the query point into the mesh: they go first.
   search_.reset();
   query_.reset();
@@ -84,6 +87,29 @@ float least_measure(const dtMeshTile& tile, const dtPoly& poly, const float* p) 
 
 bool NavigationMesh::nearest_point(Vec3 p, Vec3 half_extents, Vec3& out, dtPolyRef* ref_out) const {
   if (!query_) return false;
+  uint32_t key[6];
+  const float in[6] = {p.x, p.y, p.z, half_extents.x, half_extents.y, half_extents.z};
+  std::memcpy(key, in, sizeof key);
+  for (const Nearest& n : nearest_)
+    if (n.used && std::memcmp(n.key, key, sizeof key) == 0) {
+      if (!n.found) return false;
+      out = n.out;
+      if (ref_out) *ref_out = n.ref;
+      return true;
+    }
+  Nearest& slot = nearest_[nearest_next_];
+  nearest_next_ = (nearest_next_ + 1) % kNearestKept;
+  std::memcpy(slot.key, key, sizeof key);
+  slot.used = true;
+  slot.ref = 0;
+  slot.found = nearest_uncached(p, half_extents, slot.out, slot.ref);
+  if (!slot.found) return false;
+  out = slot.out;
+  if (ref_out) *ref_out = slot.ref;
+  return true;
+}
+
+bool NavigationMesh::nearest_uncached(Vec3 p, Vec3 half_extents, Vec3& out, dtPolyRef& ref_out) const {
   float center[3], ext[3], nearest[3];
   put(p, center);
   put(half_extents, ext);
@@ -145,7 +171,7 @@ bool NavigationMesh::nearest_point(Vec3 p, Vec3 half_extents, Vec3& out, dtPolyR
     ref = refs[best_at];
   }
   out = {nearest[0], nearest[1], nearest[2]};
-  if (ref_out) *ref_out = ref;
+  ref_out = ref;
   return true;
 }
 

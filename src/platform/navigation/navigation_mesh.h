@@ -1,6 +1,7 @@
 #pragma once
 // A built navigation mesh: the Detour tile mesh plus a query object over it.
 // Owns both and frees them when cleared or destroyed.
+#include <cstdint>
 #include <memory>
 
 #include <DetourNavMesh.h>
@@ -52,6 +53,21 @@ class NavigationMesh {
   dtQueryFilter filter_;
   int polygons_ = 0;
   int tiles_ = 0;
+
+  // The last few nearest-point answers: many agents hand on the same goal
+  // (one point beside the squad) in a row, and the mesh does not change
+  // under them. Keyed by the bits of the point and the box.
+  struct Nearest {
+    uint32_t key[6] = {};
+    bool used = false;
+    bool found = false;
+    Vec3 out;
+    dtPolyRef ref = 0;
+  };
+  static constexpr int kNearestKept = 8;
+  bool nearest_uncached(Vec3 p, Vec3 half_extents, Vec3& out, dtPolyRef& ref) const;
+  mutable Nearest nearest_[kNearestKept];
+  mutable int nearest_next_ = 0;
 };
 
 }  // namespace platform
