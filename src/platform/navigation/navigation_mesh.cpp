@@ -35,6 +35,8 @@ void NavigationMesh::clear() {
   search_.reset();
   query_.reset();
   mesh_.reset();
+  tile_base_.clear();
+  bounds_.clear();
   polygons_ = 0;
   tiles_ = 0;
 }
@@ -49,6 +51,7 @@ bool NavigationMesh::adopt(dtNavMesh* mesh, int polygons, int tiles) {
   query_ = std::move(query);
   search_ = std::make_unique<PathSearch>();
   search_->build(*mesh_, *query_, filter_);
+  make_bounds();
   polygons_ = polygons;
   tiles_ = tiles;
   return true;
@@ -56,12 +59,8 @@ bool NavigationMesh::adopt(dtNavMesh* mesh, int polygons, int tiles) {
 
 namespace {
 
-// How near a polygon may be to p at best, in the measure the mesh query
-// ranks polygons by: straight distance squared, except from a point right
-// above or below the polygon, whose height difference counts only beyond
-// the climb. From the polygon's bounds (outline and detail points).
-float least_measure(const dtMeshTile& tile, const dtPoly& poly, const float* p) {
-  float lo[3], hi[3];
+// A polygon's bounds over its outline and detail points.
+void polygon_bounds(const dtMeshTile& tile, const dtPoly& poly, float* lo, float* hi) {
   dtVcopy(lo, &tile.verts[poly.verts[0] * 3]);
   dtVcopy(hi, lo);
   for (int i = 1; i < poly.vertCount; ++i) {
@@ -75,11 +74,18 @@ float least_measure(const dtMeshTile& tile, const dtPoly& poly, const float* p) 
       dtVmax(hi, &tile.detailVerts[(d.vertBase + j) * 3]);
     }
   }
+}
+
+// How near a polygon may be to p at best, in the measure the mesh query
+// ranks polygons by: straight distance squared, except from a point right
+// above or below the polygon, whose height difference counts only beyond
+// the climb. From the polygon's bounds.
+float least_measure(const float* lo, const float* hi, float climb, const float* p) {
   float gap[3];
   for (int k = 0; k < 3; ++k) gap[k] = p[k] < lo[k] ? lo[k] - p[k] : p[k] > hi[k] ? p[k] - hi[k] : 0;
   // Beside the bounds across: never above the polygon, the plain distance.
   if (gap[0] > 0 || gap[2] > 0) return dtVlenSqr(gap);
-  const float above = gap[1] - tile.header->walkableClimb;
+  const float above = gap[1] - climb;
   return above > 0 ? above * above : 0;
 }
 
@@ -127,14 +133,14 @@ bool NavigationMesh::nearest_uncached(Vec3 p, Vec3 half_extents, Vec3& out, dtPo
   bool plain = dtStatusFailed(st) || dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
   int first = -1;
   for (int i = 0; i < count && !plain; ++i) {
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    mesh_->getTileAndPolyByRefUnsafe(refs[i], &tile, &poly);
-    if (poly->getType() != DT_POLYTYPE_GROUND) {
+    unsigned int salt = 0, it = 0, ip = 0;
+    mesh_->decodePolyId(refs[i], salt, it, ip);
+    const Bounds& b = bounds_[static_cast<size_t>(tile_base_[it]) + ip];
+    if (!b.ground) {
       plain = true;
       break;
     }
-    least[i] = least_measure(*tile, *poly, center);
+    least[i] = least_measure(b.lo, b.hi, b.climb, center);
     if (first < 0 || least[i] < least[first]) first = i;
   }
   if (plain) {
@@ -173,6 +179,26 @@ bool NavigationMesh::nearest_uncached(Vec3 p, Vec3 half_extents, Vec3& out, dtPo
   out = {nearest[0], nearest[1], nearest[2]};
   ref_out = ref;
   return true;
+}
+
+void NavigationMesh::make_bounds() {
+  const dtNavMesh& mesh = *mesh_;
+  const int tiles = mesh.getMaxTiles();
+  tile_base_.assign(static_cast<size_t>(tiles), 0);
+  bounds_.clear();
+  for (int i = 0; i < tiles; ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (!tile || !tile->header) continue;
+    tile_base_[static_cast<size_t>(i)] = static_cast<int>(bounds_.size());
+    for (int ip = 0; ip < tile->header->polyCount; ++ip) {
+      const dtPoly& poly = tile->polys[ip];
+      Bounds b{};
+      b.ground = poly.getType() == DT_POLYTYPE_GROUND;
+      b.climb = tile->header->walkableClimb;
+      if (b.ground) polygon_bounds(*tile, poly, b.lo, b.hi);
+      bounds_.push_back(b);
+    }
+  }
 }
 
 float NavigationMesh::path_length(Vec3 from, Vec3 to, Vec3 half_extents) const {

@@ -3,6 +3,7 @@
 // Owns both and frees them when cleared or destroyed.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -65,6 +66,17 @@ class NavigationMesh {
     dtPolyRef ref = 0;
   };
   static constexpr int kNearestKept = 8;
+  // Per polygon (tile by tile, in order), for nearest_point: its bounds over
+  // the outline and the detail points, and the climb of its tile. A polygon
+  // that is not ground sends the look to the query.
+  struct Bounds {
+    float lo[3], hi[3];
+    float climb;
+    bool ground;
+  };
+  std::vector<int> tile_base_;
+  std::vector<Bounds> bounds_;
+  void make_bounds();
   bool nearest_uncached(Vec3 p, Vec3 half_extents, Vec3& out, dtPolyRef& ref) const;
   mutable Nearest nearest_[kNearestKept];
   mutable int nearest_next_ = 0;

@@ -106,3 +106,53 @@ TEST_F(CrowdSamplingTest, AvoidanceSamplingMatchesADetourCrowdsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two walkers are paired without the grid; a third far off sends the same
+// two through it. Both ways must move them alike, to the bit.
+using CrowdPairTest = nav_test::NavigationScene;
+TEST_F(CrowdPairTest, TwoWalkersMoveAsTheyWouldAmongMore) {
+  struct Case {
+    const char* what;
+    platform::Vec3 a, a_to, b, b_to;
+    bool avoidance;
+  } cases[] = {
+      {"head on, separation only", {-3, 0, 0}, {3, 0, 0}, {3, 0, 0.2f}, {-3, 0, 0.2f}, false},
+      {"head on, avoiding", {-3, 0, 0}, {3, 0, 0}, {3, 0, 0.2f}, {-3, 0, 0.2f}, true},
+      {"side by side to one point", {-0.3f, 0, -4}, {0, 0, 4}, {0.3f, 0, -4}, {0, 0, 4}, false},
+      {"crossing on a cell border", {-4, 0, -4}, {4, 0, 4}, {4, 0, -4}, {-4, 0, 4}, false},
+  };
+  add_floor(30, 30);
+  build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<platform::Vec3> runs[2];
+    for (int with_third = 0; with_third < 2; ++with_third) {
+      std::vector<platform::NavigationAgent*> agents = {add_agent(c.a), add_agent(c.b)};
+      if (with_third) agents.push_back(add_agent({12, 0, 12}));
+      for (platform::NavigationAgent* ag : agents) ag->avoidance = c.avoidance;
+      agents[0]->set_destination(c.a_to);
+      agents[1]->set_destination(c.b_to);
+      for (int f = 0; f < 150; ++f) {
+        step();
+        runs[with_third].push_back(pos(agents[0]));
+        runs[with_third].push_back(pos(agents[1]));
+      }
+      for (platform::NavigationAgent* ag : agents) world.destroy(&ag->game_object());
+      step();
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    bool met = false;
+    for (size_t i = 0; i < runs[0].size(); i += 2) {
+      met = met || nav_test::flat(runs[0][i], runs[0][i + 1]) < 1.5f;
+      for (size_t k = i; k < i + 2; ++k) {
+        ASSERT_EQ(runs[0][k].x, runs[1][k].x) << "frame " << i / 2;
+        ASSERT_EQ(runs[0][k].z, runs[1][k].z) << "frame " << i / 2;
+      }
+    }
+    EXPECT_TRUE(met) << "the two never came near each other";
+  }
+}
+
+}  // namespace

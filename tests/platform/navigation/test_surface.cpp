@@ -56,6 +56,46 @@ TEST_F(SurfaceTest, BoxesFollowTheirObjectsScaleAndTurn) {
   EXPECT_FALSE(surface->mesh().nearest_point({0, 0, 5}, {1, 1, 1}, p));
 }
 
+// Nearest points are kept between looks: the same look must answer by its
+// own box, and a rebuilt mesh must answer afresh.
+TEST_F(SurfaceTest, NearestPointsAnswerEachBoxAndEachBuildAfresh) {
+  GameObject* floor = add_floor(10, 10);
+  build();
+  struct Look {
+    Vec3 at, box;
+    bool found;
+    float y;
+  };
+  // Two units above the floor: out of reach of a one-unit box, in reach of a
+  // three-unit one; asked in turns so that a kept answer would be reused.
+  const Look before[] = {
+      {{1, 2, 1}, {1, 1, 1}, false, 0},
+      {{1, 2, 1}, {1, 3, 1}, true, 0},
+      {{1, 2, 1}, {1, 1, 1}, false, 0},
+      {{1, 2, 1}, {1, 3, 1}, true, 0},
+      {{8, 0, 1}, {1, 1, 1}, false, 0},
+  };
+  for (const Look& l : before) {
+    Vec3 p{9, 9, 9};
+    ASSERT_EQ(surface->mesh().nearest_point(l.at, l.box, p), l.found) << l.at.y << " box " << l.box.y;
+    if (l.found) EXPECT_NEAR(p.y, l.y, 0.15f);
+  }
+  // The floor raised by 1.5 units and widened: the same looks now land on it.
+  floor->transform().set_position({0, 1, 0});
+  floor->get_component<BoxCollider>()->size = {20, 1, 10};
+  build();
+  const Look after[] = {
+      {{1, 2, 1}, {1, 1, 1}, true, 1.5f},
+      {{1, 2, 1}, {1, 3, 1}, true, 1.5f},
+      {{8, 0, 1}, {1, 2, 1}, true, 1.5f},
+  };
+  for (const Look& l : after) {
+    Vec3 p{9, 9, 9};
+    ASSERT_EQ(surface->mesh().nearest_point(l.at, l.box, p), l.found) << l.at.x << " box " << l.box.y;
+    EXPECT_NEAR(p.y, l.y, 0.15f);
+  }
+}
+
 TEST_F(SurfaceTest, FailedBuildLeavesNoMeshAndAgentsWaitForTheNextOne) {
   NavigationAgent* agent = add_agent({0, 0, -5});
   agent->set_destination({0, 0, 5});
