@@ -427,6 +427,16 @@ void add_neighbour(CrowdAgent& ag, int index, float dist_sqr) {
   for (; at > 0 && dist_sqr < nei[at - 1].dist_sqr; --at) nei[at] = nei[at - 1];
   nei[at] = {index, dist_sqr};
 }
+
+// Each of a pair within the other's query range and overlapping in height
+// takes the other as a neighbour.
+[[gnu::always_inline]] inline void weigh_pair(CrowdAgent* agents, const CrowdGrid::Item& a, const CrowdGrid::Item& b) {
+  if (std::fabs(a.y - b.y) >= a.half_height + b.half_height) return;
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  const float d = dx * dx + dz * dz;
+  if (d <= a.range_sqr) add_neighbour(agents[a.agent], b.agent, d);
+  if (d <= b.range_sqr) add_neighbour(agents[b.agent], a.agent, d);
+}
 }  // namespace
 
 void NavigationCrowd::find_neighbours(float cell_size) {
@@ -448,7 +458,7 @@ void NavigationCrowd::find_neighbours(float cell_size) {
       grid_->place(b, walkers[1], agents_[static_cast<size_t>(walkers[1])].npos, cell_size,
                    agents_[static_cast<size_t>(walkers[1])].params.height,
                    agents_[static_cast<size_t>(walkers[1])].params.collisionQueryRange);
-      if (std::abs(a.cx - b.cx) <= 1 && std::abs(a.cz - b.cz) <= 1) weigh_pair(a, b);
+      if (std::abs(a.cx - b.cx) <= 1 && std::abs(a.cz - b.cz) <= 1) weigh_pair(agents_.get(), a, b);
     }
     return;
   }
@@ -459,17 +469,9 @@ void NavigationCrowd::find_neighbours(float cell_size) {
     if (ag.active && ag.walking) grid_->insert(i, ag.npos, ag.params.height, ag.params.collisionQueryRange);
   }
   grid_->finish();
-  // Each pair once, for both sides: within each one's query range and
-  // overlapping in height.
-  grid_->visit_pairs([&](const CrowdGrid::Item& a, const CrowdGrid::Item& b) { weigh_pair(a, b); });
-}
-
-void NavigationCrowd::weigh_pair(const CrowdGrid::Item& a, const CrowdGrid::Item& b) {
-  if (std::fabs(a.y - b.y) >= a.half_height + b.half_height) return;
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  const float d = dx * dx + dz * dz;
-  if (d <= a.range_sqr) add_neighbour(agents_[static_cast<size_t>(a.agent)], b.agent, d);
-  if (d <= b.range_sqr) add_neighbour(agents_[static_cast<size_t>(b.agent)], a.agent, d);
+  // Each pair once, for both sides.
+  CrowdAgent* agents = agents_.get();
+  grid_->visit_pairs([agents](const CrowdGrid::Item& a, const CrowdGrid::Item& b) { weigh_pair(agents, a, b); });
 }
 
 void NavigationCrowd::refresh_corners(CrowdAgent& ag) {

@@ -15,7 +15,6 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
-#include "platform/navigation/crowd_grid.h"
 #include "platform/navigation/navigation_mesh.h"
 
 namespace platform {
@@ -40,6 +39,7 @@ dtObstacleAvoidanceParams detour_avoidance_params(const dtCrowd& crowd);
 dtObstacleAvoidanceParams crowd_avoidance_params();
 
 struct CrowdAgent;
+class CrowdGrid;
 
 class NavigationCrowd {
  public:
@@ -106,7 +106,6 @@ class NavigationCrowd {
   void plan(CrowdAgent& ag);
   void optimize_topology();
   void find_neighbours(float cell_size);
-  void weigh_pair(const CrowdGrid::Item& a, const CrowdGrid::Item& b);
   void refresh_corners(CrowdAgent& ag);
   void steer(CrowdAgent& ag);
   void avoid(CrowdAgent& ag);
