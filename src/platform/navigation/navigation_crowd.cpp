@@ -185,14 +185,6 @@ dtLocalBoundary& NavigationCrowd::boundary_of(const CrowdAgent& ag) {
   return boundaries_[static_cast<size_t>(&ag - agents_.get())];
 }
 
-bool NavigationCrowd::live(int index) const {
-  return agents_ && index >= 0 && index < capacity() && !owners_[static_cast<size_t>(index)].empty();
-}
-
-Handle NavigationCrowd::owner(int index) const {
-  return live(index) ? owners_[static_cast<size_t>(index)] : Handle{};
-}
-
 int NavigationCrowd::add(Handle owner, Vec3 position, const CrowdAgentSettings& settings, dtPolyRef on_poly) {
   if (!agents_ || full() || owner.empty()) return -1;
   int index = 0;

@@ -69,7 +69,7 @@ class NavigationCrowd {
   void remove(int index);
   void remove_all();
   // The holder of a slot; empty for a free slot or a bad index.
-  Handle owner(int index) const;
+  Handle owner(int index) const { return live(index) ? owners_[static_cast<size_t>(index)] : Handle{}; }
   // One past the highest slot held: slots are handed out lowest first, so a
   // walk over the held ones can stop here instead of at the capacity.
   int slot_end() const { return slot_end_; }
@@ -101,7 +101,9 @@ class NavigationCrowd {
   Readout read(int index) const;
 
  private:
-  bool live(int index) const;
+  bool live(int index) const {
+    return agents_ && index >= 0 && index < capacity() && !owners_[static_cast<size_t>(index)].empty();
+  }
   dtLocalBoundary& boundary_of(const CrowdAgent& ag);
   void plan(CrowdAgent& ag);
   void optimize_topology();
