@@ -2,8 +2,16 @@
 
 #include "state/prefs.h"
 
-float music_sound_on_off::stored_volume() const {
-  return isMusic ? prefs().get_float("music_value") / 1.5f : prefs().get_float("sound_value");
+float music_sound_on_off::stored_volume() {
+  const platform::PreferenceStore& store = prefs();
+  const uint64_t writes = store.writes();
+  if (writes == 0 || &store != read_from_ || writes != read_at_ || isMusic != read_music_) {
+    read_volume_ = isMusic ? store.get_float("music_value") / 1.5f : store.get_float("sound_value");
+    read_from_ = &store;
+    read_at_ = writes;
+    read_music_ = isMusic;
+  }
+  return read_volume_;
 }
 
 void music_sound_on_off::collect_and_apply() {
