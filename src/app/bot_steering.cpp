@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "app/scene_lists.h"
@@ -84,8 +83,9 @@ bool BotSteering::refs_changed() const {
   for (const Piece& p : pieces_) {
     const std::vector<Ref<GameObject>>& refs = p.info->MyHurdles;
     if (refs.data() != p.refs || refs.size() != p.count) return true;
-    if (p.count != 0 && std::memcmp(refs.data(), handles_.data() + p.first, p.count * sizeof(Handle)) != 0)
-      return true;
+    const Handle* kept = handles_.data() + p.first;
+    for (uint32_t i = 0; i < p.count; ++i)
+      if (refs[i].handle() != kept[i]) return true;
   }
   return false;
 }
@@ -158,7 +158,8 @@ float BotSteering::target(World& world, Vec3 me) {
   float best = 1e9f, target = 0;
   bool found = false;
   for (GameObject* e : enemies_) {
-    if (!live_entry(*e)) continue;
+    // live_entry, the activity first: most of them wait switched off in a pool.
+    if (!e->active_in_hierarchy() || e->destroyed()) continue;
     Vec3 p = e->transform().position();
     float dz = p.z - me.z;
     if (dz < 0.5f || dz > kLookAhead) continue;
@@ -199,7 +200,9 @@ float BotSteering::target(World& world, Vec3 me) {
       if (it->from < earliest) break;
       if (it->to >= at) near_.push_back(it->hurdle);
     }
-    std::sort(near_.begin(), near_.end());
+    // A few at a time: an insertion sort.
+    for (size_t i = 1; i < near_.size(); ++i)
+      for (size_t j = i; j > 0 && near_[j] < near_[j - 1]; --j) std::swap(near_[j], near_[j - 1]);
   }
   for (uint32_t i : near_) {
     const Hurdle& hurdle = hurdles_[i];

@@ -38,4 +38,9 @@ class music_sound_on_off : public platform::Component {
   uint64_t read_at_ = 0;
   bool read_music_ = false;
   float read_volume_ = 0;
+  // AudioSources as last resolved, by index, while no component was added or
+  // freed (a Ref finds the same component then).
+  std::vector<platform::Handle> resolved_of_;
+  std::vector<platform::AudioSource*> resolved_;
+  uint64_t resolved_at_ = 0;  // World::component_serial() then; 0: resolve again
 };

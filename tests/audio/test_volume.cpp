@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio/audio_pause.h"
 #include "audio/music_sound_on_off.h"
 #include "audio/music_value.h"
@@ -57,6 +59,42 @@ TEST(VolumeFollower, FollowsAChangeWithinAFrameEvenWhileTheGameIsStopped) {
   o->set_active(true);
   EXPECT_EQ(follow->AudioSources.size(), 2u);
   EXPECT_FLOAT_EQ(late->volume, 0.2f);
+}
+
+// The follower keeps the value it read until the store is written: each way
+// of changing what it would read must reach the sources in the next frame.
+TEST(VolumeFollower, HearsEveryWayTheStoredVolumeChanges) {
+  struct Case {
+    const char* what;
+    std::function<void(test::GameFixture&, music_sound_on_off&, MemoryPreferenceStore&)> change;
+    float expected;
+  };
+  const Case cases[] = {
+      {"set", [](auto& f, auto&, auto&) { f.prefs.set_float("sound_value", 0.2f); }, 0.2f},
+      {"in a batch", [](auto& f, auto&, auto&) { f.prefs.batch().set_float("sound_value", 0.3f).commit(); }, 0.3f},
+      {"deleted", [](auto& f, auto&, auto&) { f.prefs.delete_key("sound_value"); }, 0.0f},
+      {"made music", [](auto&, auto& follow, auto&) { follow.isMusic = true; }, 0.6f},
+      {"another store installed", [](auto&, auto&, auto& other) { services().prefs = &other; }, 0.7f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::GameFixture f;
+    MemoryPreferenceStore other;
+    other.set_float("sound_value", 0.7f);
+    f.prefs.set_float("sound_value", 0.5f);
+    f.prefs.set_float("music_value", 0.9f);
+    GameObject* o = f.object("speaker");
+    auto* a = o->add_component<AudioSource>();
+    auto* follow = o->add_component<music_sound_on_off>();
+    f.frames(2);
+    ASSERT_FLOAT_EQ(a->volume, 0.5f);
+    a->volume = 1;  // set elsewhere: put back at the next frame
+    f.frames(1);
+    EXPECT_FLOAT_EQ(a->volume, 0.5f);
+    c.change(f, *follow, other);
+    f.frames(1);
+    EXPECT_FLOAT_EQ(a->volume, c.expected);
+  }
 }
 
 TEST(VolumeFollower, OnlyAMusicFollowerPlaysTheVictoryClip) {
