@@ -1,8 +1,8 @@
 #include "app/bot_steering.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "app/scene_lists.h"
@@ -84,13 +84,8 @@ bool BotSteering::refs_changed() const {
   for (const Piece& p : pieces_) {
     const std::vector<Ref<GameObject>>& refs = p.info->MyHurdles;
     if (refs.data() != p.refs || refs.size() != p.count) return true;
-    // Handles as 64-bit words, every one compared (no early way out to
-    // take): a few instructions each.
-    const Handle* kept = handles_.data() + p.first;
-    uint64_t differ = 0;
-    for (uint32_t i = 0; i < p.count; ++i)
-      differ |= std::bit_cast<uint64_t>(refs[i].handle()) ^ std::bit_cast<uint64_t>(kept[i]);
-    if (differ) return true;
+    if (p.count != 0 && std::memcmp(refs.data(), handles_.data() + p.first, p.count * sizeof(Handle)) != 0)
+      return true;
   }
   return false;
 }
