@@ -143,12 +143,7 @@ inline AudioSource* AudioSystem::source_of(Voice& v, const World& world) {
   // A freed component bumps the serial; one destroyed but not yet freed
   // resolves as before, and a dead object's is neither active nor enabled.
   if (v.resolved_at != world.component_serial() || World::current() != &world) {
-    // As Ref::get: the cast of what the handle finds, the same for the same component.
-    Component* found = v.source.handle().empty() ? nullptr : detail::resolve_component(v.source.handle());
-    if (found != v.found || v.resolved_at == 0) {
-      v.found = found;
-      v.resolved = component_cast<AudioSource>(found);
-    }
+    v.resolved = v.source.get();
     v.resolved_at = World::current() == &world ? world.component_serial() : 0;
   }
   return v.resolved;

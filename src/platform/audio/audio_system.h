@@ -59,10 +59,8 @@ class AudioSystem : public System {
   struct Voice {
     std::shared_ptr<AudioClip> clip;
     Ref<AudioSource> source;
-    // The source as last resolved, good while no component was added or freed;
-    // after that, still good while the handle finds the same component.
+    // The source as last resolved, good while no component was added or freed.
     AudioSource* resolved = nullptr;
-    Component* found = nullptr;
     uint64_t resolved_at = 0;  // World::component_serial() then; 0: not resolved
     uint64_t started = 0;  // play order, for choosing which voice to give up
     double position = 0;   // seconds
