@@ -137,6 +137,50 @@ TEST(AudioPause, MutesOnlyWhenTheFlagIsSetAndTheMirroredVolumeIsZero) {
   }
 }
 
+// It keeps the source it found between frames: the source it would find
+// now is the one it must mute, whatever came or went on its object.
+TEST(AudioPause, MutesTheSourceItWouldFindNowAfterSourcesComeAndGo) {
+  struct Case {
+    const char* what;
+    // Given the object's two sources, changes them; the one to mute.
+    std::function<AudioSource*(test::GameFixture&, GameObject&, AudioSource& first, AudioSource& second)> change;
+  };
+  const Case cases[] = {
+      {"a source added", [](auto&, GameObject& o, AudioSource& first, AudioSource&) {
+         o.add_component<AudioSource>();
+         return &first;
+       }},
+      {"the first set to be destroyed", [](auto&, GameObject& o, AudioSource& first, AudioSource& second) {
+         o.world().destroy(&first);
+         return &second;
+       }},
+      {"the first freed, another added", [](auto& f, GameObject& o, AudioSource& first, AudioSource& second) {
+         o.world().destroy(&first);
+         f.frames(1);
+         second.mute = false;
+         o.add_component<AudioSource>();
+         return &second;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::GameFixture f;
+    GameObject* o = f.object("speaker");
+    auto* first = o->add_component<AudioSource>();
+    auto* second = o->add_component<AudioSource>();
+    o->add_component<AudioPause>();
+    f.frames(1);
+    GameManager1::isSoundMute = true;
+    GameManager1::sound_volume = 0;
+    f.frames(1);
+    ASSERT_TRUE(first->mute);
+    ASSERT_FALSE(second->mute) << "only the first is followed";
+    AudioSource* now = c.change(f, *o, *first, *second);
+    f.frames(1);
+    EXPECT_TRUE(now->mute);
+  }
+}
+
 TEST(AudioPause, ANewOneClearsTheSoundFlagAndSetsItsSourceAtOnce) {
   test::GameFixture f;
   GameManager1::isSoundMute = true;
