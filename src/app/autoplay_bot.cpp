@@ -126,7 +126,7 @@ void AutoplayBot::act(World& world, const LevelWatch& watch) {
   const std::string& scene = world.active_scene_name();
   if (scene == "boot") return act_boot(world, watch);
   if (scene == "main_menu") return act_menu(world, watch);
-  act_level(world, watch);
+  act_level(world, watch, t);
 }
 
 bool AutoplayBot::act_house(World& world) {
@@ -142,8 +142,7 @@ bool AutoplayBot::act_house(World& world) {
   return true;
 }
 
-void AutoplayBot::act_level(World& world, const LevelWatch& watch) {
-  Touches& t = Touches::of(world);
+void AutoplayBot::act_level(World& world, const LevelWatch& watch, Touches& t) {
   if (watch.ended()) {
     if (finger_down_) {
       t.release(kFinger);

@@ -25,6 +25,9 @@
 #include "platform/core/world.h"
 
 class LevelUnlockedHandler;
+namespace platform {
+class Touches;
+}
 
 namespace app {
 
@@ -49,7 +52,7 @@ class AutoplayBot {
   // The parts of each scene (bot_boot.cpp, bot_menu.cpp; the level here).
   void act_boot(platform::World& world, const LevelWatch& watch);
   void act_menu(platform::World& world, const LevelWatch& watch);
-  void act_level(platform::World& world, const LevelWatch& watch);
+  void act_level(platform::World& world, const LevelWatch& watch, platform::Touches& touches);
   // A house interstitial over any scene: true while it is up.
   bool act_house(platform::World& world);
   // Taps the first active object of that name by its rectangle's centre.

@@ -1,8 +1,9 @@
 #include "app/bot_steering.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "app/scene_lists.h"
 #include "level/middle_path_info.h"
@@ -20,6 +21,9 @@ constexpr float kClearance = 0.8f;  // the squad's half width and a little room
 // Room for a long level's enemies, gates, pieces and hurdles, so the lists
 // never grow in the middle of play.
 constexpr size_t kScratchReserve = 256;
+// Room around a hurdle's span of squad places, far above the rounding of
+// the places and their differences.
+constexpr float kSpanRoom = 1;
 }  // namespace
 
 BotSteering::BotSteering() {
@@ -27,14 +31,19 @@ BotSteering::BotSteering() {
   gates_.reserve(kScratchReserve);
   found_gates_.reserve(kScratchReserve);
   pieces_.reserve(kScratchReserve);
+  found_pieces_.reserve(kScratchReserve);
+  handles_.reserve(kScratchReserve);
   hurdles_.reserve(kScratchReserve);
+  spans_.reserve(kScratchReserve);
+  near_.reserve(kScratchReserve);
   blocked_.reserve(kScratchReserve);
 }
 
 void BotSteering::refresh_lists(World& world) {
-  if (scene_ == world.active_scene_id() && components_ == world.component_serial() &&
+  if (world_ == &world && scene_ == world.active_scene_id() && components_ == world.component_serial() &&
       objects_ == world.objects_serial())
     return;
+  world_ = &world;
   scene_ = world.active_scene_id();
   components_ = world.component_serial();
   objects_ = world.objects_serial();
@@ -45,10 +54,12 @@ void BotSteering::refresh_lists(World& world) {
   found_gates_.clear();
   world.scene_objects_of_type(found_gates_);
   for (PlayerUpgrades* g : found_gates_) gates_.push_back({g, {}});
+  found_pieces_.clear();
+  world.scene_objects_of_type(found_pieces_);
   pieces_.clear();
-  world.scene_objects_of_type(pieces_);
+  for (MiddlePathInfo* p : found_pieces_) pieces_.push_back({p, nullptr, 0, 0});
   // Freed or made objects may reuse a handle's slot: resolve every ref again.
-  hurdles_.clear();
+  hurdles_checked_ = false;
 }
 
 inline uint64_t BotSteering::mark_of(const GameObject& o) {
@@ -67,6 +78,79 @@ inline const BotSteering::Look& BotSteering::look_at(const GameObject& o, Look& 
   return look;
 }
 
+static_assert(sizeof(Ref<GameObject>) == sizeof(Handle));
+
+bool BotSteering::refs_changed() const {
+  for (const Piece& p : pieces_) {
+    const std::vector<Ref<GameObject>>& refs = p.info->MyHurdles;
+    if (refs.data() != p.refs || refs.size() != p.count) return true;
+    if (p.count != 0 && std::memcmp(refs.data(), handles_.data() + p.first, p.count * sizeof(Handle)) != 0)
+      return true;
+  }
+  return false;
+}
+
+void BotSteering::recheck_hurdles() {
+  ++rechecks_;
+  // Kept entries are reused where the handle is the same (the slot then
+  // holds the same object, as no object was freed since the lists).
+  size_t total = 0;
+  for (const Piece& p : pieces_) total += p.info->MyHurdles.size();
+  const bool fresh = !hurdles_checked_ || total != handles_.size();
+  if (fresh) {
+    handles_.assign(total, Handle{});
+    hurdles_.assign(total, Hurdle{});
+  }
+  uint32_t slot = 0;
+  for (uint32_t k = 0; k < pieces_.size(); ++k) {
+    Piece& p = pieces_[k];
+    const std::vector<Ref<GameObject>>& refs = p.info->MyHurdles;
+    p.refs = refs.data();
+    p.count = static_cast<uint32_t>(refs.size());
+    p.first = slot;
+    for (const Ref<GameObject>& ref : refs) {
+      Hurdle& h = hurdles_[slot];
+      Handle& kept = handles_[slot];
+      ++slot;
+      const Handle handle = ref.handle();
+      if (fresh || handle != kept) h = {ref.get(), ~uint64_t{0}};
+      kept = handle;
+      h.piece = k;
+    }
+  }
+  // Read every place whose chain moved, and hear of the next move of any.
+  last_parent_ = nullptr;
+  spans_.clear();
+  widest_ = 0;
+  for (uint32_t i = 0; i < hurdles_.size(); ++i) {
+    Hurdle& h = hurdles_[i];
+    if (!h.object) continue;
+    const uint64_t mark = mark_of(*h.object);
+    if (mark != h.mark) {
+      const Vec3 p = h.object->transform().position();
+      const Vec3 size = h.object->transform().lossy_scale();
+      h.mark = mark;
+      h.x = p.x;
+      h.z = p.z;
+      h.behind = -std::fabs(size.z);
+      h.half = std::fabs(size.x) * 0.5f + kClearance;
+    }
+    for (GameObject* o = h.object; o; o = o->parent()) o->transform().watch_next_change();
+    // It counts while behind <= z - me.z <= look-ahead; a little room either
+    // side covers the rounding of the difference, the exact test follows.
+    Span s{h.z - kHurdleLookAhead - kSpanRoom, h.z - h.behind + kSpanRoom, i};
+    if (!(s.from <= s.to)) {  // not finite: always looked at
+      s.from = -std::numeric_limits<float>::infinity();
+      s.to = std::numeric_limits<float>::infinity();
+    }
+    widest_ = std::max(widest_, s.to - s.from);
+    spans_.push_back(s);
+  }
+  std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+  watched_ = Transform::watched_changes();
+  hurdles_checked_ = true;
+}
+
 float BotSteering::target(World& world, Vec3 me) {
   refresh_lists(world);
   last_parent_ = nullptr;  // marks are read afresh every frame
@@ -74,7 +158,8 @@ float BotSteering::target(World& world, Vec3 me) {
   float best = 1e9f, target = 0;
   bool found = false;
   for (GameObject* e : enemies_) {
-    if (!live_entry(*e)) continue;
+    // live_entry, the activity first: most of them wait switched off in a pool.
+    if (!e->active_in_hierarchy() || e->destroyed()) continue;
     Vec3 p = e->transform().position();
     float dz = p.z - me.z;
     if (dz < 0.5f || dz > kLookAhead) continue;
@@ -101,44 +186,31 @@ float BotSteering::target(World& world, Vec3 me) {
   // Keep out of the way of the hurdles just ahead: a wanted place inside a
   // blocked stretch moves to that stretch's nearer free edge.
   blocked_.clear();
-  size_t slot = 0;
-  // The parent's chain mark, asked once per parent in a row (hurdles of a
-  // piece share theirs); a hurdle's own mark is its transform's.
-  const GameObject* parent = nullptr;
-  uint64_t parent_mark = 0;
-  for (MiddlePathInfo* piece : pieces_) {
-    if (!live_entry(*piece)) continue;
-    const size_t n = piece->MyHurdles.size();
-    if (slot + n > hurdles_.size()) hurdles_.resize(slot + n);
-    const Ref<GameObject>* refs = piece->MyHurdles.data();
-    Hurdle* kept = hurdles_.data() + slot;
-    slot += n;
-    for (size_t i = 0; i < n; ++i) {
-      Hurdle& hurdle = kept[i];
-      const Handle handle = refs[i].handle();
-      if (std::bit_cast<uint64_t>(handle) != std::bit_cast<uint64_t>(hurdle.handle)) [[unlikely]]
-        hurdle = {handle, refs[i].get()};
-      const GameObject* h = hurdle.object;
-      if (!h || !h->active_in_hierarchy()) continue;
-      if (h->parent() != parent) {
-        parent = h->parent();
-        parent_mark = parent ? parent->transform().chain_changes() : 0;
-      }
-      const uint64_t own = h->transform().changes();
-      const uint64_t mark = own > parent_mark ? own : parent_mark;
-      if (mark != hurdle.mark) [[unlikely]] {
-        const Vec3 p = h->transform().position();
-        const Vec3 size = h->transform().lossy_scale();
-        hurdle.mark = mark;
-        hurdle.x = p.x;
-        hurdle.z = p.z;
-        hurdle.behind = -std::fabs(size.z);
-        hurdle.half = std::fabs(size.x) * 0.5f + kClearance;
-      }
-      const float dz = hurdle.z - me.z;
-      if (dz < hurdle.behind || dz > kHurdleLookAhead) continue;
-      blocked_.push_back({hurdle.x - hurdle.half, hurdle.x + hurdle.half});
+  if (!hurdles_checked_ || Transform::watched_changes() != watched_ || refs_changed()) recheck_hurdles();
+  // The hurdles whose spans hold the squad's place, then in piece order.
+  near_.clear();
+  const float at = me.z;
+  if (at != at) {  // no place: every difference fails both tests, so every hurdle counts
+    for (uint32_t i = 0; i < hurdles_.size(); ++i) near_.push_back(i);
+  } else {
+    auto it = std::upper_bound(spans_.begin(), spans_.end(), at, [](float v, const Span& s) { return v < s.from; });
+    const float earliest = at - widest_ - kSpanRoom;
+    while (it != spans_.begin()) {
+      --it;
+      if (it->from < earliest) break;
+      if (it->to >= at) near_.push_back(it->hurdle);
     }
+    // A few at a time: an insertion sort.
+    for (size_t i = 1; i < near_.size(); ++i)
+      for (size_t j = i; j > 0 && near_[j] < near_[j - 1]; --j) std::swap(near_[j], near_[j - 1]);
+  }
+  for (uint32_t i : near_) {
+    const Hurdle& hurdle = hurdles_[i];
+    const GameObject* h = hurdle.object;
+    if (!h || !h->active_in_hierarchy() || !live_entry(*pieces_[hurdle.piece].info)) continue;
+    const float dz = hurdle.z - me.z;
+    if (dz < hurdle.behind || dz > kHurdleLookAhead) continue;
+    blocked_.push_back({hurdle.x - hurdle.half, hurdle.x + hurdle.half});
   }
   // Downgrade gates ahead are hurdles too, unless an enemy must be met there.
   if (!enemy_found)

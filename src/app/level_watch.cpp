@@ -151,6 +151,14 @@ void LevelWatch::observe_economy(World& world, std::vector<LevelEvent>& out) {
       if (tracked_[i].what == Tracked::Medic || tracked_[i].what == Tracked::AirStrike) consumables_.push_back(i);
   }
   const bool in_menu = world.active_scene_name() == "main_menu";
+  // Nothing written since the last look: every value is as last seen.
+  const uint64_t writes = prefs->writes();
+  if (economy_seen_ && writes != 0 && prefs == economy_store_ && writes == economy_writes_ &&
+      in_menu == economy_in_menu_)
+    return;
+  economy_store_ = prefs;
+  economy_writes_ = writes;
+  economy_in_menu_ = in_menu;
   const double now = world.time().time;
   const int coins = prefs->get_int("total_coins");
   const int paid = economy_seen_ ? last_coins_ - coins : 0;

@@ -7,6 +7,7 @@
 
 #include "app/scene_lists.h"
 #include "platform/core/world.h"
+#include "platform/services/preference_store.h"
 
 class InGameGUI;
 class MobPlayerMovement;
@@ -120,6 +121,10 @@ class LevelWatch {
   std::vector<size_t> consumables_;  // tracked_ entries a level follows, in order
   int last_coins_ = 0;
   bool economy_seen_ = false;  // the values of this scene have been read once
+  // The store, its write count and the scene kind of the last read.
+  const platform::PreferenceStore* economy_store_ = nullptr;
+  uint64_t economy_writes_ = 0;
+  bool economy_in_menu_ = false;
   std::string language_;
   bool language_seen_ = false;
   static constexpr int kLevelPanels = 5;

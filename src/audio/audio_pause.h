@@ -4,6 +4,10 @@
 // menu's mute switches also store volume 0, and that is what silences.
 #include "platform/core/world.h"
 
+namespace platform {
+class AudioSource;
+}
+
 class AudioPause : public platform::Component {
   DM_COMPONENT(AudioPause)
 
@@ -17,4 +21,9 @@ class AudioPause : public platform::Component {
 
  private:
   void set_at_once();
+  // The object's first live source, as get_component finds it, kept while
+  // no component is added or freed and it is not destroyed.
+  platform::AudioSource* source();
+  platform::AudioSource* source_ = nullptr;
+  uint64_t source_at_ = 0;  // World::component_serial() then; 0: find again
 };

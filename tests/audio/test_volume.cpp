@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio/audio_pause.h"
 #include "audio/music_sound_on_off.h"
 #include "audio/music_value.h"
@@ -59,6 +61,42 @@ TEST(VolumeFollower, FollowsAChangeWithinAFrameEvenWhileTheGameIsStopped) {
   EXPECT_FLOAT_EQ(late->volume, 0.2f);
 }
 
+// The follower keeps the value it read until the store is written: each way
+// of changing what it would read must reach the sources in the next frame.
+TEST(VolumeFollower, HearsEveryWayTheStoredVolumeChanges) {
+  struct Case {
+    const char* what;
+    std::function<void(test::GameFixture&, music_sound_on_off&, MemoryPreferenceStore&)> change;
+    float expected;
+  };
+  const Case cases[] = {
+      {"set", [](auto& f, auto&, auto&) { f.prefs.set_float("sound_value", 0.2f); }, 0.2f},
+      {"in a batch", [](auto& f, auto&, auto&) { f.prefs.batch().set_float("sound_value", 0.3f).commit(); }, 0.3f},
+      {"deleted", [](auto& f, auto&, auto&) { f.prefs.delete_key("sound_value"); }, 0.0f},
+      {"made music", [](auto&, auto& follow, auto&) { follow.isMusic = true; }, 0.6f},
+      {"another store installed", [](auto&, auto&, auto& other) { services().prefs = &other; }, 0.7f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::GameFixture f;
+    MemoryPreferenceStore other;
+    other.set_float("sound_value", 0.7f);
+    f.prefs.set_float("sound_value", 0.5f);
+    f.prefs.set_float("music_value", 0.9f);
+    GameObject* o = f.object("speaker");
+    auto* a = o->add_component<AudioSource>();
+    auto* follow = o->add_component<music_sound_on_off>();
+    f.frames(2);
+    ASSERT_FLOAT_EQ(a->volume, 0.5f);
+    a->volume = 1;  // set elsewhere: put back at the next frame
+    f.frames(1);
+    EXPECT_FLOAT_EQ(a->volume, 0.5f);
+    c.change(f, *follow, other);
+    f.frames(1);
+    EXPECT_FLOAT_EQ(a->volume, c.expected);
+  }
+}
+
 TEST(VolumeFollower, OnlyAMusicFollowerPlaysTheVictoryClip) {
   for (bool music : {true, false}) {
     test::AudioScene s;
@@ -96,6 +134,50 @@ TEST(AudioPause, MutesOnlyWhenTheFlagIsSetAndTheMirroredVolumeIsZero) {
     (c.music ? GameManager1::music_volume : GameManager1::sound_volume) = c.volume;
     f.frames(1);
     EXPECT_EQ(source->mute, c.muted);
+  }
+}
+
+// It keeps the source it found between frames: the source it would find
+// now is the one it must mute, whatever came or went on its object.
+TEST(AudioPause, MutesTheSourceItWouldFindNowAfterSourcesComeAndGo) {
+  struct Case {
+    const char* what;
+    // Given the object's two sources, changes them; the one to mute.
+    std::function<AudioSource*(test::GameFixture&, GameObject&, AudioSource& first, AudioSource& second)> change;
+  };
+  const Case cases[] = {
+      {"a source added", [](auto&, GameObject& o, AudioSource& first, AudioSource&) {
+         o.add_component<AudioSource>();
+         return &first;
+       }},
+      {"the first set to be destroyed", [](auto&, GameObject& o, AudioSource& first, AudioSource& second) {
+         o.world().destroy(&first);
+         return &second;
+       }},
+      {"the first freed, another added", [](auto& f, GameObject& o, AudioSource& first, AudioSource& second) {
+         o.world().destroy(&first);
+         f.frames(1);
+         second.mute = false;
+         o.add_component<AudioSource>();
+         return &second;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::GameFixture f;
+    GameObject* o = f.object("speaker");
+    auto* first = o->add_component<AudioSource>();
+    auto* second = o->add_component<AudioSource>();
+    o->add_component<AudioPause>();
+    f.frames(1);
+    GameManager1::isSoundMute = true;
+    GameManager1::sound_volume = 0;
+    f.frames(1);
+    ASSERT_TRUE(first->mute);
+    ASSERT_FALSE(second->mute) << "only the first is followed";
+    AudioSource* now = c.change(f, *o, *first, *second);
+    f.frames(1);
+    EXPECT_TRUE(now->mute);
   }
 }
 

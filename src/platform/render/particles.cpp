@@ -50,7 +50,8 @@ void ParticleBurst::reflect(Fields& f) {
 // --------------------------------------------------------------- system
 
 void ParticleSystem::start(const ParticleSettings& s, const GameObject& at, bool place_later, const Time& now) {
-  Burst& b = bursts_[next_];
+  const int slot = next_;
+  Burst& b = bursts_[slot];
   next_ = (next_ + 1) % kMaxBursts;  // the oldest burst gives way
   b.settings = s;
   b.settings.count = std::clamp(s.count, 0, ParticleSettings::kMaxSpecks);
@@ -60,26 +61,36 @@ void ParticleSystem::start(const ParticleSettings& s, const GameObject& at, bool
   b.serial = ++serial_;
   b.live = true;
   b.place_from = place_later ? at.ref() : Ref<GameObject>();
-  if (place_later) ++pending_;
+  if (place_later) {
+    if (pending_ < kMaxBursts) pending_slots_[pending_] = static_cast<uint8_t>(slot);
+    ++pending_;
+  }
+}
+
+void ParticleSystem::place(Burst& b) {
+  if (!b.live || b.place_from.handle().empty()) return;
+  const GameObject* o = b.place_from.get();
+  b.place_from = {};
+  // Switched on and off again within the frame: a pool filling itself at
+  // level start, not an effect anyone is meant to see.
+  if (!o || !o->active_in_hierarchy()) {
+    b.live = false;
+    return;
+  }
+  b.origin = o->transform().position();
+  b.rotation = o->transform().rotation();
 }
 
 void ParticleSystem::end_frame(World&) {
   // Most frames start no burst: nothing to do (this runs headless too).
   if (pending_ == 0) return;
+  // Each burst is placed on its own, so the order does not matter; a slot
+  // listed twice (reused within the frame) is placed once.
+  if (pending_ <= kMaxBursts)
+    for (int i = 0; i < pending_; ++i) place(bursts_[pending_slots_[i]]);
+  else
+    for (Burst& b : bursts_) place(b);
   pending_ = 0;
-  for (Burst& b : bursts_) {
-    if (!b.live || b.place_from.handle().empty()) continue;
-    const GameObject* o = b.place_from.get();
-    b.place_from = {};
-    // Switched on and off again within the frame: a pool filling itself at
-    // level start, not an effect anyone is meant to see.
-    if (!o || !o->active_in_hierarchy()) {
-      b.live = false;
-      continue;
-    }
-    b.origin = o->transform().position();
-    b.rotation = o->transform().rotation();
-  }
 }
 
 void ParticleSystem::scene_unloaded(World&) {

@@ -69,6 +69,7 @@ class ParticleSystem : public System {
     Ref<GameObject> place_from;
   };
   static constexpr int kMaxBursts = 128;
+  static_assert(kMaxBursts <= 256);
 
   void start(const ParticleSettings& s, const GameObject& at, bool place_later, const Time& now);
   void end_frame(World& w) override;
@@ -91,9 +92,13 @@ class ParticleSystem : public System {
   static bool speck(const Burst& b, int i, float age, Speck& out);
 
  private:
+  // Takes a waiting burst's place from its object, or drops it.
+  static void place(Burst& b);
   std::array<Burst, kMaxBursts> bursts_{};
   int next_ = 0;
   int pending_ = 0;  // bursts waiting for their place
+  // Their slots, in start order, while they fit (more: every slot is looked at).
+  std::array<uint8_t, kMaxBursts> pending_slots_{};
   uint32_t serial_ = 0;
 };
 

@@ -62,6 +62,7 @@ std::string MemoryPreferenceStore::get_string(std::string_view key, std::string_
 // Overwriting an existing key assigns in place, so a value written every
 // frame (a slider being dragged) allocates nothing once the key exists.
 void MemoryPreferenceStore::set_int(std::string_view key, int32_t v) {
+  note_write();
   if (auto it = values_.find(key); it != values_.end())
     it->second = v;
   else
@@ -69,6 +70,7 @@ void MemoryPreferenceStore::set_int(std::string_view key, int32_t v) {
 }
 
 void MemoryPreferenceStore::set_float(std::string_view key, float v) {
+  note_write();
   if (auto it = values_.find(key); it != values_.end())
     it->second = v;
   else
@@ -76,6 +78,7 @@ void MemoryPreferenceStore::set_float(std::string_view key, float v) {
 }
 
 void MemoryPreferenceStore::set_string(std::string_view key, std::string_view v) {
+  note_write();
   auto it = values_.find(key);
   if (it == values_.end()) {
     values_.emplace(std::string(key), std::string(v));
@@ -87,6 +90,7 @@ void MemoryPreferenceStore::set_string(std::string_view key, std::string_view v)
 }
 
 void MemoryPreferenceStore::delete_key(std::string_view key) {
+  note_write();
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
 }

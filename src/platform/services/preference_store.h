@@ -69,6 +69,11 @@ class PreferenceStore {
   // Every entry, sorted by key.
   virtual std::vector<PrefEntry> entries() const = 0;
 
+  // Rises with every write, to a value no store had before: a reader may
+  // keep what it read while the store and this value hold. A store that
+  // does not count answers 0, and is read every time.
+  virtual uint64_t writes() const { return 0; }
+
   PreferenceBatch batch() { return PreferenceBatch(*this); }
   // Applies the writes in order, all or none (see PreferenceBatch::commit).
   virtual bool apply(const std::vector<PrefWrite>& writes) = 0;
@@ -87,14 +92,21 @@ class MemoryPreferenceStore : public PreferenceStore {
   void delete_key(std::string_view key) override;
   std::vector<PrefEntry> entries() const override;
   bool apply(const std::vector<PrefWrite>& writes) override;
+  uint64_t writes() const override { return writes_; }
 
  protected:
   using Stored = PrefValue;
   std::map<std::string, Stored, std::less<>> values_;
+  // Every change of values_ calls it.
+  void note_write() { writes_ = ++g_writes_; }
 
  private:
   void note_other_type(std::string_view key, const PrefValue& held, const char* wanted, const std::string& read_as) const;
   mutable std::set<std::string, std::less<>> noted_;  // keys already said to hold another type
+  // One count for all stores, so a store made where another was never
+  // shows that one's value.
+  static inline uint64_t g_writes_ = 0;
+  uint64_t writes_ = ++g_writes_;
 };
 
 }  // namespace platform

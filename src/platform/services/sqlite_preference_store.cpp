@@ -434,6 +434,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::open(const std::string&
         if (!o.skipped.empty() || !o.clamped.empty()) report_odd_rows(o, path, clock, result);
         result.store.reset(new SqlitePreferenceStore(path, o.db, o.upsert, o.remove));
         result.store->values_ = std::move(o.values);
+        result.store->note_write();
         o.db = nullptr;
         o.upsert = o.remove = nullptr;
         return result;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/render/particles.h"
@@ -176,6 +178,43 @@ TEST(ParticleSystem, TheOldestBurstGivesWayAndASceneChangeEndsAll) {
   EXPECT_EQ(lowest, 5) << "the first five went";
   world.system<ParticleSystem>().scene_unloaded(world);
   EXPECT_EQ(live_count(world), 0);
+}
+
+// The end of frame places only the bursts that wait, from a list of their
+// slots that can run out: however many wait, and whether their slots were
+// taken again within the frame, each one kept starts where its object was
+// put, and none is left waiting.
+TEST(ParticleSystem, EveryWaitingBurstTakesItsPlaceHoweverManyWait) {
+  constexpr int kSlots = ParticleSystem::kMaxBursts;
+  for (int waiting : {3, kSlots, kSlots + 1, 2 * kSlots + 7}) {
+    SCOPED_TRACE(waiting);
+    World world;
+    std::vector<GameObject*> fx;
+    for (int i = 0; i < waiting; ++i) {
+      fx.push_back(&make_burst(world, "pooled effect", true)->game_object());
+      fx.back()->set_active(false);
+    }
+    world.step(kFrame);
+    ASSERT_EQ(live_count(world), 0);
+    for (int i = 0; i < waiting; ++i) {
+      fx[i]->set_active(true);
+      fx[i]->transform().set_position({static_cast<float>(i), 2, 30});
+    }
+    world.step(kFrame);
+    const int kept = std::min(waiting, kSlots);
+    EXPECT_EQ(live_count(world), kept);
+    std::vector<float> xs;
+    for (const auto& b : world.find_system<ParticleSystem>()->bursts())
+      if (b.live) {
+        EXPECT_GE(ParticleSystem::age(b, world.time()), 0) << "placed";
+        EXPECT_EQ(b.origin.y, 2);
+        xs.push_back(b.origin.x);
+      }
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(static_cast<int>(xs.size()), kept);
+    EXPECT_EQ(xs.front(), static_cast<float>(waiting - kept)) << "the newest ones kept";
+    EXPECT_EQ(xs.back(), static_cast<float>(waiting - 1));
+  }
 }
 
 }  // namespace

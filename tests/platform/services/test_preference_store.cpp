@@ -178,6 +178,37 @@ TEST_P(PrefStoreSemantics, OverwriteReplacesValueAndTypeAndDeleteRemoves) {
   EXPECT_TRUE(s->entries().empty());
 }
 
+// Readers keep a value while the write count holds: every kind of write
+// must move it, and no other store may ever show the same count.
+TEST_P(PrefStoreSemantics, EveryWriteMovesTheWriteCountAndReadsDoNot) {
+  auto s = make();
+  s->set_int("kept", 1);
+  const std::pair<const char*, std::function<void(PreferenceStore&)>> writes[] = {
+      {"a new int", [](PreferenceStore& p) { p.set_int("coins", 5); }},
+      {"an int overwritten", [](PreferenceStore& p) { p.set_int("kept", 2); }},
+      {"the same int again", [](PreferenceStore& p) { p.set_int("kept", 2); }},
+      {"a float", [](PreferenceStore& p) { p.set_float("music_value", 0.3f); }},
+      {"a string", [](PreferenceStore& p) { p.set_string("lang", "de"); }},
+      {"a key deleted", [](PreferenceStore& p) { p.delete_key("kept"); }},
+      {"a batch", [](PreferenceStore& p) { p.batch().set_int("coins", 4).remove("lang").commit(); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    const uint64_t before = s->writes();
+    EXPECT_NE(before, 0u) << "this store counts";
+    s->get_int("coins");
+    s->get_float("music_value");
+    s->has_key("lang");
+    EXPECT_EQ(s->writes(), before) << "reads leave it";
+    write(*s);
+    EXPECT_NE(s->writes(), before);
+  }
+  const uint64_t last = s->writes();
+  s.reset();
+  auto again = make();
+  EXPECT_NE(again->writes(), last) << "a store made afterwards, maybe in the same place";
+}
+
 TEST_P(PrefStoreSemantics, EntriesAreSortedByKeyWithTheirTypes) {
   auto s = make();
   s->set_string("b", "s");
