@@ -12,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/navigation/navigation_field.h"
+#include "platform/navigation/navigation_polygons.h"
 
 namespace platform {
 
@@ -52,6 +53,10 @@ class BuildContext : public rcContext {
  public:
   BuildContext() : rcContext(true) { enableTimer(false); }
   std::vector<std::pair<bool, std::string>> lines;  // error?, text
+  // Each thread's polygon step and its output, kept from tile to tile.
+  PolygonBuilder polygons;
+  PolygonMesh pmesh;
+  std::vector<unsigned short> flags;
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
@@ -205,6 +210,7 @@ struct TileInputs {
   float cos_slope;
   int max_polys;
   const NavigationBuildSettings* settings;
+  bool recast_polygons;
 };
 
 struct TileOutput {
@@ -233,7 +239,7 @@ bool overlaps(const float* bb, const rcConfig& cfg) {
 
 // One tile through the Recast pipeline. The tile sees a border of its
 // neighbours' geometry so walls near its edge erode it too.
-void build_tile(const TileInputs& in, rcContext& ctx, TileOutput& out) {
+void build_tile(const TileInputs& in, BuildContext& ctx, TileOutput& out) {
   static const unsigned char kWallAreas[12] = {};  // RC_NULL_AREA
   const rcConfig cfg = tile_config(in, out.tx, out.ty);
 
@@ -286,33 +292,49 @@ void build_tile(const TileInputs& in, rcContext& ctx, TileOutput& out) {
     return;
   }
   if (cset->nconts == 0) return;
-  std::unique_ptr<rcPolyMesh, PolyMeshFree> pmesh(rcAllocPolyMesh());
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+  // Recast's own polygon step stays for comparison.
+  std::unique_ptr<rcPolyMesh, PolyMeshFree> recast_mesh;
+  PolygonMesh& pm = ctx.pmesh;
+  if (in.recast_polygons) {
+    recast_mesh.reset(rcAllocPolyMesh());
+    if (!recast_mesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *recast_mesh)) {
+      out.error = "could not build the polygons";
+      return;
+    }
+    const rcPolyMesh& r = *recast_mesh;
+    pm.nverts = r.nverts;
+    pm.npolys = r.npolys;
+    pm.nvp = r.nvp;
+    pm.verts.assign(r.verts, r.verts + r.nverts * 3);
+    pm.polys.assign(r.polys, r.polys + r.npolys * r.nvp * 2);
+    pm.areas.assign(r.areas, r.areas + r.npolys);
+  } else if (!ctx.polygons.build(ctx, *cset, cfg.maxVertsPerPoly, pm)) {
     out.error = "could not build the polygons";
     return;
   }
-  if (pmesh->npolys == 0) return;
-  if (pmesh->npolys > in.max_polys) {
-    out.error = "a tile holds " + std::to_string(pmesh->npolys) + " polygons, more than " +
+  if (pm.npolys == 0) return;
+  if (pm.npolys > in.max_polys) {
+    out.error = "a tile holds " + std::to_string(pm.npolys) + " polygons, more than " +
                 std::to_string(in.max_polys) + "; lower tile_size";
     return;
   }
-  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  ctx.flags.resize(static_cast<size_t>(pm.npolys));
+  for (int i = 0; i < pm.npolys; ++i) ctx.flags[i] = pm.areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
   const NavigationBuildSettings& s = *in.settings;
   dtNavMeshCreateParams p{};
-  p.verts = pmesh->verts;
-  p.vertCount = pmesh->nverts;
-  p.polys = pmesh->polys;
-  p.polyAreas = pmesh->areas;
-  p.polyFlags = pmesh->flags;
-  p.polyCount = pmesh->npolys;
-  p.nvp = pmesh->nvp;
+  p.verts = pm.verts.data();
+  p.vertCount = pm.nverts;
+  p.polys = pm.polys.data();
+  p.polyAreas = pm.areas.data();
+  p.polyFlags = ctx.flags.data();
+  p.polyCount = pm.npolys;
+  p.nvp = pm.nvp;
   // No height detail: box tops are flat, so the polygons themselves carry the height.
   p.tileX = out.tx;
   p.tileY = out.ty;
-  rcVcopy(p.bmin, pmesh->bmin);
-  rcVcopy(p.bmax, pmesh->bmax);
+  rcVcopy(p.bmin, cset->bmin);
+  rcVcopy(p.bmax, cset->bmax);
   p.walkableHeight = s.agent_height;
   p.walkableRadius = s.agent_radius;
   p.walkableClimb = s.max_climb;
@@ -323,7 +345,7 @@ void build_tile(const TileInputs& in, rcContext& ctx, TileOutput& out) {
     out.error = "could not pack tile " + std::to_string(out.tx) + "," + std::to_string(out.ty);
     return;
   }
-  out.polys = pmesh->npolys;
+  out.polys = pm.npolys;
 }
 
 }  // namespace
@@ -348,6 +370,7 @@ bool NavigationMeshBuilder::build(const NavigationBuildSettings& s, std::span<co
   in.box_bounds = box_bounds_.data();
   in.cos_slope = std::cos(s.max_slope * kDegToRad);
   in.settings = &s;
+  in.recast_polygons = recast_polygons;
   rcCalcBounds(in.verts, in.nverts, in.bmin, in.bmax);
   constexpr float kMaxCells = 1e6f;  // per side, far beyond any level
   if ((in.bmax[0] - in.bmin[0]) / s.cell_size > kMaxCells || (in.bmax[2] - in.bmin[2]) / s.cell_size > kMaxCells) {

@@ -27,6 +27,10 @@ class NavigationMeshBuilder {
   // Checks the settings before any work; empty when they are usable.
   static std::string check_settings(const NavigationBuildSettings& s);
 
+  // Recast's own polygon step instead of ours, which gives the same mesh:
+  // the reference the tests compare against.
+  bool recast_polygons = false;
+
  private:
   void prepare(std::span<const NavigationBox> boxes, float max_slope);
 
