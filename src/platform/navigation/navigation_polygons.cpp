@@ -50,11 +50,19 @@ template <bool Loose>
 bool clear_of_edges(int i, int j, int n, const int* verts, const int* indices) {
   const int* d0 = vert(verts, indices, i);
   const int* d1 = vert(verts, indices, j);
+  // An edge wholly beside the segment's bounds can neither cross nor touch
+  // it. Not across x where either has no length: a point "lies on" such a
+  // segment when it is level with it in z alone.
+  const int minx = std::min(d0[0], d1[0]), maxx = std::max(d0[0], d1[0]);
+  const int minz = std::min(d0[2], d1[2]), maxz = std::max(d0[2], d1[2]);
+  const bool point = same_xz(d0, d1);
   for (int k = 0; k < n; k++) {
     const int k1 = next(k, n);
-    if (k == i || k1 == i || k == j || k1 == j) continue;
     const int* p0 = vert(verts, indices, k);
     const int* p1 = vert(verts, indices, k1);
+    if ((p0[2] < minz && p1[2] < minz) || (p0[2] > maxz && p1[2] > maxz)) continue;
+    if (((p0[0] < minx && p1[0] < minx) || (p0[0] > maxx && p1[0] > maxx)) && !point && !same_xz(p0, p1)) continue;
+    if (k == i || k1 == i || k == j || k1 == j) continue;
     if (same_xz(d0, p0) || same_xz(d1, p0) || same_xz(d0, p1) || same_xz(d1, p1)) continue;
     if (Loose ? crosses(d0, d1, p0, p1) : touches(d0, d1, p0, p1)) return false;
   }
