@@ -80,21 +80,31 @@ bool build_compact_heightfield(rcContext& ctx, int walkable_height, int walkable
   constexpr int kMaxLayers = RC_NOT_CONNECTED - 1;
   int too_high = 0;
   nei.reset(count);
+  // Span bottoms and tops side by side: the packed span keeps its height
+  // in a bit field.
+  std::vector<int>& bounds = nei.span_bounds();
+  bounds.resize(static_cast<size_t>(count) * 2);
+  for (int i = 0; i < count; ++i) {
+    bounds[static_cast<size_t>(i) * 2] = chf.spans[i].y;
+    bounds[static_cast<size_t>(i) * 2 + 1] = chf.spans[i].y + static_cast<int>(chf.spans[i].h);
+  }
+  const int* b = bounds.data();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const rcCompactCell& cell = chf.cells[x + y * w];
+      const int c = x + y * w;
+      const rcCompactCell& cell = chf.cells[c];
+      if (!cell.count) continue;
+      // The cells beside, in Recast's order of sides: -x, +z, +x, -z.
+      const int side[4] = {x > 0 ? c - 1 : -1, y + 1 < h ? c + w : -1, x + 1 < w ? c + 1 : -1, y > 0 ? c - w : -1};
       for (int i = static_cast<int>(cell.index), end = static_cast<int>(cell.index + cell.count); i < end; ++i) {
-        rcCompactSpan& s = chf.spans[i];
+        const int sy = b[i * 2], stop = b[i * 2 + 1];
         unsigned con = 0xffffff;  // every side RC_NOT_CONNECTED
         for (int dir = 0; dir < 4; ++dir) {
-          const int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const rcCompactCell& nc = chf.cells[nx + ny * w];
+          if (side[dir] < 0) continue;
+          const rcCompactCell& nc = chf.cells[side[dir]];
           for (int k = static_cast<int>(nc.index), nk = static_cast<int>(nc.index + nc.count); k < nk; ++k) {
-            const rcCompactSpan& ns = chf.spans[k];
-            const int bot = std::max(s.y, ns.y);
-            const int top = std::min(s.y + s.h, ns.y + ns.h);
-            if (top - bot < walkable_height || std::abs(static_cast<int>(ns.y) - static_cast<int>(s.y)) > walkable_climb)
+            const int ny = b[k * 2];
+            if (std::min(stop, b[k * 2 + 1]) - std::max(sy, ny) < walkable_height || std::abs(ny - sy) > walkable_climb)
               continue;
             const int layer = k - static_cast<int>(nc.index);
             if (layer > kMaxLayers) {
@@ -107,7 +117,7 @@ bool build_compact_heightfield(rcContext& ctx, int walkable_height, int walkable
             break;
           }
         }
-        s.con = con;
+        chf.spans[i].con = con;
       }
     }
   if (too_high > kMaxLayers)

@@ -21,8 +21,12 @@ class SpanNeighbours {
   // -1 where they are not connected.
   int at(int i, int dir) const { return table_[static_cast<size_t>(i) * 4 + static_cast<size_t>(dir)]; }
 
+  // Scratch for the field's build: every span's bottom and top.
+  std::vector<int>& span_bounds() { return bounds_; }
+
  private:
   std::vector<int> table_;
+  std::vector<int> bounds_;
 };
 
 // The compact heightfield of hf's walkable spans, as
