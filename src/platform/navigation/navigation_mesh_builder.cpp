@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/navigation/navigation_field.h"
 #include "platform/navigation/navigation_polygons.h"
+#include "platform/navigation/navigation_walls.h"
 
 namespace platform {
 
@@ -210,7 +211,7 @@ struct TileInputs {
   float cos_slope;
   int max_polys;
   const NavigationBuildSettings* settings;
-  bool recast_polygons;
+  bool recast_steps;
 };
 
 struct TileOutput {
@@ -253,8 +254,12 @@ void build_tile(const TileInputs& in, BuildContext& ctx, TileOutput& out) {
     if (!overlaps(bb, cfg)) continue;
     const int first = in.box_tris[b * 2], last = in.box_tris[b * 2 + 1];
     if (!fill_box(&ctx, in.boxes[b], bb, *solid, in.cos_slope, cfg.walkableClimb) ||
-        (last > first && !rcRasterizeTriangles(&ctx, in.verts, in.nverts, in.tris + first * 3, kWallAreas,
-                                               last - first, *solid, cfg.walkableClimb))) {
+        (last > first &&
+         !(in.recast_steps
+               ? rcRasterizeTriangles(&ctx, in.verts, in.nverts, in.tris + first * 3, kWallAreas, last - first,
+                                      *solid, cfg.walkableClimb)
+               : rasterize_triangles(ctx, in.verts, in.tris + first * 3, last - first, RC_NULL_AREA, *solid,
+                                     cfg.walkableClimb)))) {
       out.error = "could not rasterize the boxes";
       return;
     }
@@ -295,7 +300,7 @@ void build_tile(const TileInputs& in, BuildContext& ctx, TileOutput& out) {
   // Recast's own polygon step stays for comparison.
   std::unique_ptr<rcPolyMesh, PolyMeshFree> recast_mesh;
   PolygonMesh& pm = ctx.pmesh;
-  if (in.recast_polygons) {
+  if (in.recast_steps) {
     recast_mesh.reset(rcAllocPolyMesh());
     if (!recast_mesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *recast_mesh)) {
       out.error = "could not build the polygons";
@@ -370,7 +375,7 @@ bool NavigationMeshBuilder::build(const NavigationBuildSettings& s, std::span<co
   in.box_bounds = box_bounds_.data();
   in.cos_slope = std::cos(s.max_slope * kDegToRad);
   in.settings = &s;
-  in.recast_polygons = recast_polygons;
+  in.recast_steps = recast_steps;
   rcCalcBounds(in.verts, in.nverts, in.bmin, in.bmax);
   constexpr float kMaxCells = 1e6f;  // per side, far beyond any level
   if ((in.bmax[0] - in.bmin[0]) / s.cell_size > kMaxCells || (in.bmax[2] - in.bmin[2]) / s.cell_size > kMaxCells) {

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,6 +154,63 @@ TEST(LevelMesh, NearestPointFindsWhatAWideLookFinds) {
         }
   EXPECT_GT(found, checked / 4);
   EXPECT_LT(found, checked);
+}
+
+// The whole build both ways, over the level's boxes as laid and turned and
+// over random box sets, turned, tilted and stacked: the packed tiles must
+// be byte for byte the same.
+std::vector<NavigationBox> random_boxes(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> pos(-30, 30), size(0.3f, 6), low(0.05f, 1.2f), angle(-40, 40);
+  std::vector<NavigationBox> boxes;
+  boxes.push_back({{0, -0.5f, 0}, Quat::euler(0, seed % 2 ? 0.0f : 20.0f, 0), {34, 0.5f, 34}});
+  for (int i = 0; i < 60; ++i) {
+    const bool tilted = i % 7 == 0;
+    const Quat rot = Quat::euler(tilted ? angle(rng) * 0.5f : 0, angle(rng), 0);
+    boxes.push_back({{pos(rng), low(rng), pos(rng)}, rot, {size(rng), low(rng), size(rng)}});
+  }
+  return boxes;
+}
+
+void expect_same_tiles(const NavigationBuildSettings& settings, const std::vector<NavigationBox>& boxes,
+                       const std::string& what) {
+  NavigationMeshBuilder ours, theirs;
+  theirs.recast_steps = true;
+  NavigationMesh a, b;
+  std::string error;
+  ASSERT_TRUE(ours.build(settings, boxes, a, error)) << what << ": " << error;
+  ASSERT_TRUE(theirs.build(settings, boxes, b, error)) << what << ": " << error;
+  const dtNavMesh& ma = *a.detour_mesh();
+  const dtNavMesh& mb = *b.detour_mesh();
+  ASSERT_EQ(ma.getMaxTiles(), mb.getMaxTiles()) << what;
+  int tiles = 0;
+  for (int i = 0; i < ma.getMaxTiles(); ++i) {
+    const dtMeshTile* ta = ma.getTile(i);
+    const dtMeshTile* tb = mb.getTile(i);
+    ASSERT_EQ(ta->dataSize, tb->dataSize) << what << ", tile " << i;
+    if (!ta->data) continue;
+    ++tiles;
+    ASSERT_EQ(std::memcmp(ta->data, tb->data, static_cast<size_t>(ta->dataSize)), 0) << what << ", tile " << i;
+  }
+  EXPECT_GT(tiles, 1) << what;
+}
+
+TEST(LevelMesh, TilesMatchRecastsOwnSteps) {
+  for (float yaw : {0.0f, 37.0f, 90.0f}) {
+    std::vector<NavigationBox> boxes = level_boxes();
+    const Quat turn = Quat::euler(0, yaw, 0);
+    for (NavigationBox& b : boxes) {
+      b.center = turn * b.center;
+      b.rotation = turn * b.rotation;
+    }
+    expect_same_tiles(level_settings(), boxes, "level turned " + std::to_string(yaw));
+  }
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    NavigationBuildSettings settings;
+    settings.agent_radius = seed % 3 == 0 ? 1.0f : 0.4f;
+    settings.tile_size = seed % 2 ? 48 : 64;
+    expect_same_tiles(settings, random_boxes(seed), "seed " + std::to_string(seed));
+  }
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/navigation/navigation_mesh_builder.h"
 
 namespace platform {
 namespace {
@@ -241,45 +240,6 @@ TEST(Polygons, RandomOutlinesGiveRecastsMesh) {
   }
   // Enough of them fail to triangulate to exercise that path.
   EXPECT_GT(warned, 20);
-}
-
-// The whole build both ways over random box sets, turned and stacked: the
-// packed tiles must be byte for byte the same.
-TEST(Polygons, TilesMatchRecastsPolygonStep) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> pos(-30, 30), size(0.3f, 6), low(0.05f, 1.2f), angle(-40, 40);
-    std::vector<NavigationBox> boxes;
-    boxes.push_back({{0, -0.5f, 0}, Quat::euler(0, seed % 2 ? 0.0f : 20.0f, 0), {34, 0.5f, 34}});
-    for (int i = 0; i < 60; ++i) {
-      const bool tilted = i % 7 == 0;
-      const Quat rot = Quat::euler(tilted ? angle(rng) * 0.5f : 0, angle(rng), 0);
-      boxes.push_back({{pos(rng), low(rng), pos(rng)}, rot, {size(rng), low(rng), size(rng)}});
-    }
-    NavigationBuildSettings settings;
-    settings.agent_radius = seed % 3 == 0 ? 1.0f : 0.4f;
-    settings.tile_size = seed % 2 ? 48 : 64;
-    NavigationMeshBuilder ours, theirs;
-    theirs.recast_polygons = true;
-    NavigationMesh a, b;
-    std::string error;
-    ASSERT_TRUE(ours.build(settings, boxes, a, error)) << error;
-    ASSERT_TRUE(theirs.build(settings, boxes, b, error)) << error;
-    const dtNavMesh& ma = *a.detour_mesh();
-    const dtNavMesh& mb = *b.detour_mesh();
-    ASSERT_EQ(ma.getMaxTiles(), mb.getMaxTiles());
-    int tiles = 0;
-    for (int i = 0; i < ma.getMaxTiles(); ++i) {
-      const dtMeshTile* ta = ma.getTile(i);
-      const dtMeshTile* tb = mb.getTile(i);
-      ASSERT_EQ(ta->dataSize, tb->dataSize) << "seed " << seed << " tile " << i;
-      if (!ta->data) continue;
-      ++tiles;
-      ASSERT_EQ(std::memcmp(ta->data, tb->data, static_cast<size_t>(ta->dataSize)), 0)
-          << "seed " << seed << " tile " << i;
-    }
-    EXPECT_GT(tiles, 1);
-  }
 }
 
 }  // namespace
