@@ -12,7 +12,20 @@ namespace {
 // to both.
 void split(const float* in, int nin, float* below, int& nbelow, float* above, int& nabove, float at, int axis) {
   float d[12];
-  for (int i = 0; i < nin; ++i) d[i] = at - in[i * 3 + axis];
+  bool all_below = true, all_above = true;
+  for (int i = 0; i < nin; ++i) {
+    d[i] = at - in[i * 3 + axis];
+    all_below &= d[i] > 0;
+    all_above &= d[i] < 0;
+  }
+  // Wholly on one side (a wall's face within its column, say): copied as
+  // the walk below would copy it.
+  if (all_below || all_above) {
+    std::copy(in, in + nin * 3, all_below ? below : above);
+    nbelow = all_below ? nin : 0;
+    nabove = all_below ? 0 : nin;
+    return;
+  }
   int m = 0, n = 0;
   for (int i = 0, j = nin - 1; i < nin; j = i, ++i) {
     const bool ina = d[j] >= 0, inb = d[i] >= 0;
