@@ -87,37 +87,54 @@ bool build_compact_heightfield(rcContext& ctx, int walkable_height, int walkable
   for (int i = 0; i < count; ++i) {
     bounds[static_cast<size_t>(i) * 2] = chf.spans[i].y;
     bounds[static_cast<size_t>(i) * 2 + 1] = chf.spans[i].y + static_cast<int>(chf.spans[i].h);
+    chf.spans[i].con = 0xffffff;  // every side RC_NOT_CONNECTED
   }
   const int* b = bounds.data();
+  auto joins = [&](int i, int k) {
+    return std::min(b[i * 2 + 1], b[k * 2 + 1]) - std::max(b[i * 2], b[k * 2]) >= walkable_height &&
+           std::abs(b[k * 2] - b[i * 2]) <= walkable_climb;
+  };
+  auto link = [&](int i, int dir, int k, int layer) {
+    const unsigned shift = static_cast<unsigned>(dir) * 6;
+    chf.spans[i].con = (chf.spans[i].con & ~(0x3fu << shift)) | (static_cast<unsigned>(layer) << shift);
+    nei.set(i, dir, k);
+  };
+  // Each span of cell c to the first span of cell n that it joins, on side
+  // dir of c.
+  auto join_first = [&](const rcCompactCell& cc, const rcCompactCell& nc, int dir) {
+    for (int i = static_cast<int>(cc.index), end = static_cast<int>(cc.index + cc.count); i < end; ++i)
+      for (int k = static_cast<int>(nc.index), nk = static_cast<int>(nc.index + nc.count); k < nk; ++k) {
+        if (!joins(i, k)) continue;
+        const int layer = k - static_cast<int>(nc.index);
+        if (layer > kMaxLayers) {
+          too_high = std::max(too_high, layer);
+          continue;
+        }
+        link(i, dir, k, layer);
+        break;
+      }
+  };
+  // Cell pairs side by side, each pair once: the join test is the same
+  // both ways, so two cells of one span each are joined in one test.
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int c = x + y * w;
       const rcCompactCell& cell = chf.cells[c];
       if (!cell.count) continue;
-      // The cells beside, in Recast's order of sides: -x, +z, +x, -z.
-      const int side[4] = {x > 0 ? c - 1 : -1, y + 1 < h ? c + w : -1, x + 1 < w ? c + 1 : -1, y > 0 ? c - w : -1};
-      for (int i = static_cast<int>(cell.index), end = static_cast<int>(cell.index + cell.count); i < end; ++i) {
-        const int sy = b[i * 2], stop = b[i * 2 + 1];
-        unsigned con = 0xffffff;  // every side RC_NOT_CONNECTED
-        for (int dir = 0; dir < 4; ++dir) {
-          if (side[dir] < 0) continue;
-          const rcCompactCell& nc = chf.cells[side[dir]];
-          for (int k = static_cast<int>(nc.index), nk = static_cast<int>(nc.index + nc.count); k < nk; ++k) {
-            const int ny = b[k * 2];
-            if (std::min(stop, b[k * 2 + 1]) - std::max(sy, ny) < walkable_height || std::abs(ny - sy) > walkable_climb)
-              continue;
-            const int layer = k - static_cast<int>(nc.index);
-            if (layer > kMaxLayers) {
-              too_high = std::max(too_high, layer);
-              continue;
-            }
-            const unsigned shift = static_cast<unsigned>(dir) * 6;
-            con = (con & ~(0x3fu << shift)) | (static_cast<unsigned>(layer) << shift);
-            nei.set(i, dir, k);
-            break;
+      for (int dir : {2, 1}) {  // +x, then +z; the other cell sees this one on side dir ^ 2
+        if (dir == 2 ? x + 1 >= w : y + 1 >= h) continue;
+        const rcCompactCell& nc = chf.cells[dir == 2 ? c + 1 : c + w];
+        if (!nc.count) continue;
+        if (cell.count == 1 && nc.count == 1) {
+          const int i = static_cast<int>(cell.index), k = static_cast<int>(nc.index);
+          if (joins(i, k)) {
+            link(i, dir, k, 0);
+            link(k, dir ^ 2, i, 0);
           }
+          continue;
         }
-        chf.spans[i].con = con;
+        join_first(cell, nc, dir);
+        join_first(nc, cell, dir ^ 2);
       }
     }
   if (too_high > kMaxLayers)
