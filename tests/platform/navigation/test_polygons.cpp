@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -59,10 +58,10 @@ int compare(rcContourSet& cset, int nvp, const std::string& what) {
   EXPECT_EQ(ours.nvp, theirs->nvp) << what;
   if (ours.nverts != theirs->nverts || ours.npolys != theirs->npolys) return -1;
   const size_t nv = static_cast<size_t>(ours.nverts) * 3, np = static_cast<size_t>(ours.npolys);
-  const bool same = std::memcmp(ours.verts.data(), theirs->verts, nv * sizeof(unsigned short)) == 0 &&
-                    std::memcmp(ours.polys.data(), theirs->polys, np * nvp * 2 * sizeof(unsigned short)) == 0 &&
-                    std::memcmp(ours.regs.data(), theirs->regs, np * sizeof(unsigned short)) == 0 &&
-                    std::memcmp(ours.areas.data(), theirs->areas, np) == 0;
+  const bool same = std::equal(ours.verts.begin(), ours.verts.begin() + nv, theirs->verts) &&
+                    std::equal(ours.polys.begin(), ours.polys.begin() + np * nvp * 2, theirs->polys) &&
+                    std::equal(ours.regs.begin(), ours.regs.begin() + np, theirs->regs) &&
+                    std::equal(ours.areas.begin(), ours.areas.begin() + np, theirs->areas);
   EXPECT_TRUE(same) << what;
   return same ? ours.npolys : -1;
 }
