@@ -11,6 +11,7 @@
 #include <Recast.h>
 
 #include "platform/core/log.h"
+#include "platform/navigation/navigation_contours.h"
 #include "platform/navigation/navigation_field.h"
 #include "platform/navigation/navigation_polygons.h"
 #include "platform/navigation/navigation_walls.h"
@@ -54,7 +55,9 @@ class BuildContext : public rcContext {
  public:
   BuildContext() : rcContext(true) { enableTimer(false); }
   std::vector<std::pair<bool, std::string>> lines;  // error?, text
-  // Each thread's polygon step and its output, kept from tile to tile.
+  // Each thread's contour and polygon steps and their output, kept from
+  // tile to tile.
+  ContourBuilder contours;
   PolygonBuilder polygons;
   PolygonMesh pmesh;
   std::vector<unsigned short> flags;
@@ -292,7 +295,13 @@ void build_tile(const TileInputs& in, BuildContext& ctx, TileOutput& out) {
     return;
   }
   std::unique_ptr<rcContourSet, ContourFree> cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+  // Ours unless a region has a hole: Recast joins those to their outlines.
+  const ContourBuilder::Result traced =
+      !cset || in.recast_steps ? ContourBuilder::Result::holes
+                               : ctx.contours.build(*chf, neighbours, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset);
+  if (!cset || traced == ContourBuilder::Result::out_of_memory ||
+      (traced == ContourBuilder::Result::holes &&
+       !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))) {
     out.error = "could not trace the contours";
     return;
   }

@@ -27,8 +27,9 @@ class NavigationMeshBuilder {
   // Checks the settings before any work; empty when they are usable.
   static std::string check_settings(const NavigationBuildSettings& s);
 
-  // Recast's own steps (the walls' rasterizing, the polygons) instead of
-  // ours, which give the same mesh: the reference the tests compare against.
+  // Recast's own steps (the walls' rasterizing, the contours, the polygons)
+  // instead of ours, which give the same mesh: the reference the tests
+  // compare against.
   bool recast_steps = false;
 
  private:

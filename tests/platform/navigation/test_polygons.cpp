@@ -1,9 +1,11 @@
-// Our polygon step against Recast's rcBuildPolyMesh on the same contours:
+// Our contour step against rcBuildContours on random fields, and our
+// polygon step against Recast's rcBuildPolyMesh on the same contours:
 // contours Recast traced over random fields (three ways of cutting regions,
 // coarse and fine simplification, with and without a tile border) and
 // outlines drawn at random, crossing themselves and repeating corners, so
 // that the ear cutting's fallback and failure, the removal of border
 // vertices and degenerate joins are all reached.
+#include "platform/navigation/navigation_contours.h"
 #include "platform/navigation/navigation_polygons.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,75 @@ TEST(Polygons, TracedContoursGiveRecastsMesh) {
       }
     }
   EXPECT_GT(polys, 10000);
+}
+
+// Every contour the same as Recast's, or, where a region has a hole, the
+// hole seen and the set left to Recast.
+TEST(Contours, TracedOutlinesAreRecastsOwn) {
+  struct Case {
+    const char* name;
+    int regions;  // 0 watershed, 1 monotone, 2 layers
+    int border;
+    float max_error;
+    int max_edge;
+    int tess;
+  } cases[] = {
+      {"watershed, tile border", 0, 4, 0.5f, 48, RC_CONTOUR_TESS_WALL_EDGES},
+      {"watershed, fine, short edges", 0, 0, 0.2f, 6, RC_CONTOUR_TESS_WALL_EDGES | RC_CONTOUR_TESS_AREA_EDGES},
+      {"monotone, coarse, no splits", 1, 0, 3.0f, 0, 0},
+      {"monotone, tile border, area edges", 1, 4, 1.3f, 12, RC_CONTOUR_TESS_AREA_EDGES},
+      {"layers, tile border", 2, 4, 1.3f, 12, RC_CONTOUR_TESS_WALL_EDGES},
+  };
+  int contours = 0, with_holes = 0;
+  for (const Case& c : cases)
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+      auto chf = random_field(seed, 40 + static_cast<int>(seed % 5) * 9, 36 + static_cast<int>(seed % 3) * 11);
+      rcContext ctx(false);
+      bool ok = false;
+      if (c.regions == 0)
+        ok = rcBuildDistanceField(&ctx, *chf) && rcBuildRegions(&ctx, *chf, c.border, 4, 20);
+      else if (c.regions == 1)
+        ok = rcBuildRegionsMonotone(&ctx, *chf, c.border, 4, 20);
+      else
+        ok = rcBuildLayerRegions(&ctx, *chf, c.border, 4);
+      ASSERT_TRUE(ok) << c.name;
+      std::unique_ptr<rcContourSet, ContourFree> theirs(rcAllocContourSet()), ours(rcAllocContourSet());
+      ASSERT_TRUE(rcBuildContours(&ctx, *chf, c.max_error, c.max_edge, *theirs, c.tess));
+      SpanNeighbours nei;
+      nei.build(*chf);
+      ContourBuilder builder;
+      const std::string what = std::string(c.name) + ", seed " + std::to_string(seed);
+      const ContourBuilder::Result result = builder.build(*chf, nei, c.max_error, c.max_edge, *ours, c.tess);
+      ASSERT_NE(result, ContourBuilder::Result::out_of_memory) << what;
+      if (result == ContourBuilder::Result::holes) {
+        ++with_holes;
+        EXPECT_EQ(ours->nconts, 0) << what;
+        continue;
+      }
+      ASSERT_EQ(ours->nconts, theirs->nconts) << what;
+      EXPECT_EQ(ours->width, theirs->width) << what;
+      EXPECT_EQ(ours->height, theirs->height) << what;
+      EXPECT_EQ(ours->borderSize, theirs->borderSize) << what;
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(ours->bmin[k], theirs->bmin[k]) << what;
+        EXPECT_EQ(ours->bmax[k], theirs->bmax[k]) << what;
+      }
+      for (int i = 0; i < ours->nconts; ++i) {
+        const rcContour& o = ours->conts[i];
+        const rcContour& t = theirs->conts[i];
+        ASSERT_EQ(o.nverts, t.nverts) << what << ", contour " << i;
+        ASSERT_EQ(o.nrverts, t.nrverts) << what << ", contour " << i;
+        EXPECT_EQ(o.reg, t.reg) << what << ", contour " << i;
+        EXPECT_EQ(o.area, t.area) << what << ", contour " << i;
+        EXPECT_TRUE(std::equal(o.verts, o.verts + o.nverts * 4, t.verts)) << what << ", contour " << i;
+        EXPECT_TRUE(std::equal(o.rverts, o.rverts + o.nrverts * 4, t.rverts)) << what << ", contour " << i;
+      }
+      contours += ours->nconts;
+    }
+  // Most sets are compared in full; some have holes.
+  EXPECT_GT(contours, 2000);
+  EXPECT_GT(with_holes, 0);
+  EXPECT_LT(with_holes, 75);
 }
 
 // A contour set of outlines we draw ourselves; Recast's destructor must not
