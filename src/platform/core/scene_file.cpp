@@ -1,6 +1,7 @@
 #include "platform/core/scene_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -41,10 +42,22 @@ nlohmann::json rect_fields(const nlohmann::json& rect) {
 
 // ---------------------------------------------------------------- document
 
+// One field looked up in a component's (or a rectangle's) fields: in which
+// object of the document, by which name, and what it found. A build of a
+// kept document notes them in the order its fields are read; a later build
+// of the same document takes a noted answer instead of looking it up when
+// it asks the same object for the same name (anything else: looked up).
+struct Lookup {
+  const json* in;
+  std::string name;
+  const json* found;
+};
+
 struct CompSpec {
   std::string type;
   bool enabled = true;
   json fields = json::object();
+  mutable std::vector<Lookup> lookups;  // see Doc::lookups
 };
 
 struct Node {
@@ -58,10 +71,37 @@ struct Node {
   std::vector<Node> children;
   std::string path;    // "Canvas/Panel", "template:Enemy/Body"
   std::string origin;  // the prefab file it came from, for messages
+  size_t ordinal = 0;  // templates first, then objects, parents before children
+  mutable std::vector<Lookup> rect_lookups;
+};
+
+// Nodes by path, for references.
+class PathIndex {
+ public:
+  void add(std::vector<Node>& nodes) {
+    for (Node& n : nodes) {
+      n.ordinal = nodes_.size();
+      nodes_[n.path] = &n;
+      add(n.children);
+    }
+  }
+  const Node* node(const std::string& path) const {
+    auto it = nodes_.find(path);
+    return it == nodes_.end() ? nullptr : it->second;
+  }
+  size_t size() const { return nodes_.size(); }
+
+ private:
+  std::unordered_map<std::string, const Node*> nodes_;
 };
 
 struct Doc {
   std::vector<Node> templates, objects;
+  PathIndex index;  // made once the document is whole
+  // The field lookups of every component are noted by the first build of
+  // a document that is kept (0: not yet, 1: being noted, 2: noted); later
+  // builds read them without writing.
+  mutable std::atomic<int> lookups{0};
 };
 
 // A fault, with where it was found.
@@ -125,9 +165,15 @@ class Parser {
     if (flat) {
       json nested_o, nested_t;
       if (!unflatten(objects, nested_o, "") || !unflatten(templates, nested_t, "template:")) return false;
-      return list(nested_o, out.objects, "", src_.base_dir, 0) && list(nested_t, out.templates, "template:", src_.base_dir, 0);
+      if (!list(nested_o, out.objects, "", src_.base_dir, 0) || !list(nested_t, out.templates, "template:", src_.base_dir, 0))
+        return false;
+    } else if (!list(objects, out.objects, "", src_.base_dir, 0) ||
+               !list(templates, out.templates, "template:", src_.base_dir, 0)) {
+      return false;
     }
-    return list(objects, out.objects, "", src_.base_dir, 0) && list(templates, out.templates, "template:", src_.base_dir, 0);
+    out.index.add(out.templates);
+    out.index.add(out.objects);
+    return true;
   }
 
   const std::string& error() const { return error_; }
@@ -380,30 +426,6 @@ struct PendingBinding {
   std::string where;
 };
 
-// Resolves paths while building; checks them against the document before.
-class PathIndex {
- public:
-  void add(const std::vector<Node>& nodes) {
-    for (const Node& n : nodes) {
-      nodes_[n.path] = &n;
-      add(n.children);
-    }
-  }
-  const Node* node(const std::string& path) const {
-    auto it = nodes_.find(path);
-    return it == nodes_.end() ? nullptr : it->second;
-  }
-  void bind(const std::string& path, GameObject* o) { objects_[path] = o; }
-  GameObject* object(const std::string& path) const {
-    auto it = objects_.find(path);
-    return it == objects_.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<std::string, const Node*> nodes_;
-  std::unordered_map<std::string, GameObject*> objects_;
-};
-
 // Splits "path#Type".
 void split_ref(const std::string& ref, std::string& path, std::string& type) {
   auto hash = ref.find('#');
@@ -416,10 +438,25 @@ using AssetName = std::pair<const std::type_info*, std::string>;
 
 class FieldReader : public Fields {
  public:
-  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings,
-              std::vector<AssetName>* named = nullptr)
-      : index_(index), build_(build), bindings_(bindings), named_(named) {
+  // A check when `objects` is null; a build otherwise, into the objects made
+  // for the document's nodes (by ordinal).
+  FieldReader(const json& fields, const PathIndex& index, const std::vector<GameObject*>* objects,
+              std::vector<PendingBinding>& bindings, std::vector<AssetName>* named = nullptr)
+      : index_(index), objects_(objects), build_(objects != nullptr), bindings_(bindings), named_(named) {
     stack_.push_back({&fields, 0, {}, ""});
+  }
+
+  // The next component's fields, for a build that reads several with one
+  // reader. `replay`: the lookups a build before noted for them; `note`:
+  // where to note this one's.
+  void restart(const json& fields, const std::vector<Lookup>* replay, std::vector<Lookup>* note) {
+    stack_.clear();
+    stack_.push_back({&fields, 0, {}, ""});
+    replay_ = replay;
+    replayed_ = 0;
+    note_ = note;
+    range_name_.clear();
+    range_ = {0, 0};
   }
 
   // Fields of the top level that no reflected name took.
@@ -505,7 +542,7 @@ class FieldReader : public Fields {
       if (!has) return fault(n, "object \"" + path + "\" has no component " + type);
     }
     if (!build_) return;
-    GameObject* o = index_.object(path);
+    GameObject* o = node->ordinal < objects_->size() ? (*objects_)[node->ordinal] : nullptr;
     if (!o) return fault(n, "object \"" + path + "\" was not built");
     if (is_object) {
       h = o->handle();
@@ -557,14 +594,15 @@ class FieldReader : public Fields {
       fault(n, "assets of this kind cannot be named in scenes");
       return false;
     }
-    out = resolve_asset(type, j->get<std::string>());
-    if (!out) fault(n, "no asset \"" + j->get<std::string>() + "\"");
-    else if (named_) named_->emplace_back(&type, j->get<std::string>());
+    const std::string& name = j->get_ref<const std::string&>();
+    out = resolve_asset(type, name);
+    if (!out) fault(n, "no asset \"" + name + "\"");
+    else if (named_) named_->emplace_back(&type, name);
     return static_cast<bool>(out);
   }
   bool scene_data() const override { return true; }
   void range(std::string_view n, FieldRange r) override {
-    range_name_ = std::string(n);
+    range_name_.assign(n);
     range_ = r;
   }
   void binding(std::string_view n, SceneBinding& b) override {
@@ -572,7 +610,7 @@ class FieldReader : public Fields {
     if (!j) return;
     if (!j->is_object()) return wrong(n, "a binding {\"target\", \"method\", \"argument\"}", *j);
     PendingBinding p;
-    p.where = field_path(n);
+    if (!build_) p.where = field_path(n);
     if (j->contains("argument_kind")) {
       // The dump's long form: the binding's own fields.
       push(j, n);
@@ -601,15 +639,18 @@ class FieldReader : public Fields {
       b.method = (*j)["method"].get<std::string>();
       b.pass_value = j->value("pass_value", false);
       push(j, n);
-      stack_.back().used.push_back("method");
-      stack_.back().used.push_back("argument");
-      stack_.back().used.push_back("pass_value");
+      if (!build_) {
+        stack_.back().used.push_back("method");
+        stack_.back().used.push_back("argument");
+        stack_.back().used.push_back("pass_value");
+      }
       Handle h = b.target.handle();
       ref("target", h, true);
       b.target = Ref<GameObject>::from_handle(h);
       stack_.pop_back();
       p.argument = b.argument;
     }
+    if (build_) return;  // checked already: nothing to note
     p.method = b.method;
     p.pass_value = b.pass_value;
     if (j->contains("target") && (*j)["target"].is_string()) p.target = (*j)["target"].get<std::string>();
@@ -625,7 +666,8 @@ class FieldReader : public Fields {
     std::string name;
   };
 
-  void push(const json* j, std::string_view n) { stack_.push_back({j, 0, {}, std::string(n)}); }
+  // A build names no field in messages: it follows a passed check.
+  void push(const json* j, std::string_view n) { stack_.push_back({j, 0, {}, build_ ? std::string() : std::string(n)}); }
 
   const json* peek(std::string_view n) {
     Ctx& c = stack_.back();
@@ -639,8 +681,20 @@ class FieldReader : public Fields {
     if (!c.node) return nullptr;
     if (c.node->is_array()) return c.index < c.node->size() ? &(*c.node)[c.index++] : nullptr;
     if (!build_) c.used.emplace_back(n);  // a build follows a passed check: no key is left over
+    if (replay_) {
+      if (replayed_ < replay_->size()) {
+        const Lookup& l = (*replay_)[replayed_];
+        if (l.in == c.node && l.name == n) {
+          ++replayed_;
+          return l.found;
+        }
+      }
+      replay_ = nullptr;  // read differently this time: look the rest up
+    }
     auto it = c.node->find(n);
-    return it == c.node->end() ? nullptr : &*it;
+    const json* found = it == c.node->end() ? nullptr : &*it;
+    if (note_) note_->push_back({c.node, std::string(n), found});
+    return found;
   }
   void unused(const Ctx& c) {
     if (build_ || !c.node || !c.node->is_object()) return;
@@ -688,9 +742,13 @@ class FieldReader : public Fields {
   }
 
   const PathIndex& index_;
+  const std::vector<GameObject*>* objects_;
   bool build_;
   std::vector<PendingBinding>& bindings_;
   std::vector<AssetName>* named_;
+  const std::vector<Lookup>* replay_ = nullptr;
+  size_t replayed_ = 0;
+  std::vector<Lookup>* note_ = nullptr;
   std::vector<Ctx> stack_;
   std::string range_name_;
   FieldRange range_{0, 0};
@@ -707,10 +765,7 @@ std::string with_article(ArgKind k) {
 
 class Builder {
  public:
-  Builder(const SceneSource& src, const Doc& doc) : src_(src), doc_(doc) {
-    index_.add(doc.templates);
-    index_.add(doc.objects);
-  }
+  Builder(const SceneSource& src, const Doc& doc) : src_(src), doc_(doc), index_(doc.index) {}
 
   std::string check() {
     solid_scales(doc_.templates);
@@ -732,12 +787,24 @@ class Builder {
     return std::move(assets_named_);
   }
 
-  // Only after check() came back empty.
-  void build(World& w) {
+  // Only after check() came back empty. `kept`: the document is kept for
+  // later builds, which read the field lookups this one notes.
+  void build(World& w, bool kept = false) {
     std::vector<std::pair<const Node*, GameObject*>> made;
+    made.reserve(index_.size());
+    objects_.assign(index_.size(), nullptr);
+    rect_type_ = find_component_type("RectElement");
     for (const Node& n : doc_.templates) create(w, n, nullptr, true, made);
     for (const Node& n : doc_.objects) create(w, n, nullptr, false, made);
-    for (auto& [node, obj] : made) apply(*node, *obj);
+    std::vector<PendingBinding> ignored;
+    static const json no_fields = json::object();
+    FieldReader r(no_fields, index_, &objects_, ignored);
+    // One build notes, the ones after it read; a build while another notes reads nothing.
+    int state = kept ? doc_.lookups.load(std::memory_order_acquire) : -1;
+    const bool note = state == 0 && doc_.lookups.compare_exchange_strong(state, 1, std::memory_order_acquire);
+    const bool replay = state == 2;
+    for (auto& [node, obj] : made) apply(*node, *obj, r, note, replay);
+    if (note) doc_.lookups.store(2, std::memory_order_release);
     // An interface element is placed at its anchors when its fields are set;
     // the flat form's world places win over that (parents first).
     for (auto& [node, obj] : made)
@@ -782,7 +849,7 @@ class Builder {
           return;
         }
         auto scratch = t->make();
-        FieldReader r(c.fields, index_, false, bindings_, &assets_named_);
+        FieldReader r(c.fields, index_, nullptr, bindings_, &assets_named_);
         scratch->reflect(r);
         r.finish();
         if (!r.error().empty()) {
@@ -803,7 +870,7 @@ class Builder {
       return;
     }
     auto scratch = t->make();
-    FieldReader r(n.rect, index_, false, bindings_, &assets_named_);
+    FieldReader r(n.rect, index_, nullptr, bindings_, &assets_named_);
     scratch->reflect(r);
     r.finish();
     if (!r.error().empty()) error_ = where(n) + ", rect: " + r.error();
@@ -844,8 +911,8 @@ class Builder {
     GameObject* o = as_template && !parent ? w.create_template(n.name) : w.create_object(n.name, parent);
     o->set_tag(n.tag);
     place(n, *o);
-    index_.bind(n.path, o);
-    if (!n.rect.is_null()) o->add_component_instance(find_component_type("RectElement")->make());
+    objects_[n.ordinal] = o;
+    if (!n.rect.is_null()) o->add_component_instance(rect_type_->make());
     for (const CompSpec& c : n.comps) o->add_component_instance(find_component_type(c.type)->make());
     made.push_back({&n, o});
     for (const Node& c : n.children) create(w, c, o, as_template, made);
@@ -869,29 +936,29 @@ class Builder {
     }
   }
 
-  void apply(const Node& n, GameObject& o) {
+  // The rectangle's fields come first ("size" already read as the size
+  // delta; "offset" is the anchored position, set by the element once its
+  // anchors are), then each component's.
+  void apply(const Node& n, GameObject& o, FieldReader& r, bool note, bool replay) {
     size_t i = 0;
-    if (!n.rect.is_null()) apply_rect(n.rect, *o.components()[i++]);
+    auto read = [&](const json& fields, std::vector<Lookup>& lookups, Component& comp) {
+      if (note) lookups.clear();
+      r.restart(fields, replay ? &lookups : nullptr, note ? &lookups : nullptr);
+      comp.reflect(r);
+    };
+    if (!n.rect.is_null()) read(n.rect, n.rect_lookups, *o.components()[i++]);
     for (const CompSpec& c : n.comps) {
       Component* comp = o.components()[i++];
-      std::vector<PendingBinding> ignored;
-      FieldReader r(c.fields, index_, true, ignored);
-      comp->reflect(r);
+      read(c.fields, c.lookups, *comp);
       if (!c.enabled) comp->set_enabled(false);
     }
   }
 
-  // The rectangle's fields ("size" already read as the size delta; "offset"
-  // is the anchored position, set by the element once its anchors are).
-  void apply_rect(const json& rect, Component& element) {
-    std::vector<PendingBinding> ignored;
-    FieldReader r(rect, index_, true, ignored);
-    element.reflect(r);
-  }
-
   const SceneSource& src_;
   const Doc& doc_;
-  PathIndex index_;
+  const PathIndex& index_;
+  std::vector<GameObject*> objects_;  // by node ordinal, while building
+  const ComponentType* rect_type_ = nullptr;
   std::vector<PendingBinding> bindings_;
   std::vector<AssetName> assets_named_;
   size_t first_binding_ = 0;
@@ -1244,7 +1311,7 @@ std::string build_scene_file(World& w, const std::string& path) {
   // for the same unchanged files; anything else is checked here.
   if (!take_checked(path, doc))
     if (error = b.check(); !error.empty()) return error;
-  b.build(w);
+  b.build(w, true);
   return {};
 }
 
