@@ -57,6 +57,7 @@ struct CompSpec {
   std::string type;
   bool enabled = true;
   json fields = json::object();
+  ComponentFactory make = nullptr;  // found when the document is indexed; none: looked up at the build
   mutable std::vector<Lookup> lookups;  // see Doc::lookups
 };
 
@@ -82,6 +83,8 @@ class PathIndex {
     for (Node& n : nodes) {
       n.ordinal = nodes_.size();
       nodes_[n.path] = &n;
+      for (CompSpec& c : n.comps)
+        if (const ComponentType* t = find_component_type(c.type)) c.make = t->make;
       add(n.children);
     }
   }
@@ -913,7 +916,7 @@ class Builder {
     place(n, *o);
     objects_[n.ordinal] = o;
     if (!n.rect.is_null()) o->add_component_instance(rect_type_->make());
-    for (const CompSpec& c : n.comps) o->add_component_instance(find_component_type(c.type)->make());
+    for (const CompSpec& c : n.comps) o->add_component_instance(c.make ? c.make() : find_component_type(c.type)->make());
     made.push_back({&n, o});
     for (const Node& c : n.children) create(w, c, o, as_template, made);
     if (!n.active) o->set_active(false);
