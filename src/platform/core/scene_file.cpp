@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -43,14 +45,25 @@ nlohmann::json rect_fields(const nlohmann::json& rect) {
 // ---------------------------------------------------------------- document
 
 // One field looked up in a component's (or a rectangle's) fields: in which
-// object of the document, by which name, and what it found. A build of a
-// kept document notes them in the order its fields are read; a later build
-// of the same document takes a noted answer instead of looking it up when
-// it asks the same object for the same name (anything else: looked up).
+// object (or list) of the document, by which name (or at which index), what
+// it found and, for a plain value, what was written. A build of a kept
+// document notes them in the order its fields are read; a later build of
+// the same document takes a noted answer instead of reading the JSON when
+// it asks the same object for the same name, for the same kind of value
+// (anything else: read as usual).
 struct Lookup {
   const json* in;
-  std::string name;
   const json* found;
+  uint32_t name_at = 0, name_size = 0;  // in Doc::noted_names; a list: name_at is the index
+  bool list = false;
+  uint8_t kind = 0;    // of the value written (0: none noted)
+  bool wrote = false;  // the value was there and taken
+  alignas(float) unsigned char value[16] = {};
+};
+
+// A component's (or a rectangle's) lookups in Doc::noted.
+struct NotedRange {
+  uint32_t begin = 0, end = 0;
 };
 
 struct CompSpec {
@@ -58,7 +71,7 @@ struct CompSpec {
   bool enabled = true;
   json fields = json::object();
   ComponentFactory make = nullptr;  // found when the document is indexed; none: looked up at the build
-  mutable std::vector<Lookup> lookups;  // see Doc::lookups
+  mutable NotedRange noted;  // see Doc::lookups
 };
 
 struct Node {
@@ -73,7 +86,7 @@ struct Node {
   std::string path;    // "Canvas/Panel", "template:Enemy/Body"
   std::string origin;  // the prefab file it came from, for messages
   size_t ordinal = 0;  // templates first, then objects, parents before children
-  mutable std::vector<Lookup> rect_lookups;
+  mutable NotedRange rect_noted;
 };
 
 // Nodes by path, for references.
@@ -105,6 +118,8 @@ struct Doc {
   // a document that is kept (0: not yet, 1: being noted, 2: noted); later
   // builds read them without writing.
   mutable std::atomic<int> lookups{0};
+  mutable std::vector<Lookup> noted;
+  mutable std::string noted_names;
 };
 
 // A fault, with where it was found.
@@ -449,15 +464,21 @@ class FieldReader : public Fields {
     stack_.push_back({&fields, 0, {}, ""});
   }
 
+  // Where a build notes its lookups, or reads those of the build before.
+  void keep_lookups(std::vector<Lookup>& noted, std::string& names) {
+    noted_ = &noted;
+    names_ = &names;
+  }
   // The next component's fields, for a build that reads several with one
   // reader. `replay`: the lookups a build before noted for them; `note`:
-  // where to note this one's.
-  void restart(const json& fields, const std::vector<Lookup>* replay, std::vector<Lookup>* note) {
+  // note this one's.
+  void restart(const json& fields, const NotedRange* replay, bool note) {
     stack_.clear();
     stack_.push_back({&fields, 0, {}, ""});
-    replay_ = replay;
-    replayed_ = 0;
-    note_ = note;
+    replay_ = replay ? noted_ : nullptr;
+    replayed_ = replay ? replay->begin : 0;
+    replay_end_ = replay ? replay->end : 0;
+    note_ = note ? noted_ : nullptr;
     range_name_.clear();
     range_ = {0, 0};
   }
@@ -466,65 +487,19 @@ class FieldReader : public Fields {
   void finish() { unused(stack_.front()); }
   const std::string& error() const { return error_; }
 
-  void field(std::string_view n, bool& v) override {
-    if (const json* j = next(n)) {
-      if (!j->is_boolean()) return wrong(n, "true or false", *j);
-      v = j->get<bool>();
-    }
-  }
-  void field(std::string_view n, int& v) override {
-    if (const json* j = next(n)) {
-      if (!j->is_number_integer()) return wrong(n, "a whole number", *j);
-      auto x = j->get<long long>();
-      if (x < INT32_MIN || x > INT32_MAX) return wrong(n, "a whole number that fits 32 bits", *j);
-      if (!in_range(n, static_cast<double>(x))) return;
-      v = static_cast<int>(x);
-    }
-  }
-  void field(std::string_view n, float& v) override {
-    if (const json* j = next(n)) {
-      if (!j->is_number()) return wrong(n, "a number", *j);
-      double d = j->get<double>();
-      if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return wrong(n, "a finite number", *j);
-      if (!in_range(n, d)) return;
-      v = static_cast<float>(d);
-    }
-  }
+  void field(std::string_view n, bool& v) override { value(n, v, 1); }
+  void field(std::string_view n, int& v) override { value(n, v, 2); }
+  void field(std::string_view n, float& v) override { value(n, v, 3); }
   void field(std::string_view n, std::string& v) override {
     if (const json* j = next(n)) {
       if (!j->is_string()) return wrong(n, "a string", *j);
-      v = j->get<std::string>();
+      v = j->get_ref<const std::string&>();
     }
   }
-  void field(std::string_view n, Vec2& v) override { numbers(n, &v.x, 2); }
-  void field(std::string_view n, Vec3& v) override { numbers(n, &v.x, 3); }
-  void field(std::string_view n, Quat& v) override {
-    if (const json* j = next(n)) {
-      Vec3 e;
-      if (!read_vec(*j, &e.x, 3)) return wrong(n, "three angles in degrees", *j);
-      v = Quat::euler(e);
-    }
-  }
-  void field(std::string_view n, Color& v) override {
-    if (const json* j = next(n)) {
-      if (j->is_string()) {
-        std::string s = j->get<std::string>();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                  std::from_chars(s.data() + 1, s.data() + 3, r, 16).ec == std::errc() &&
-                  std::from_chars(s.data() + 3, s.data() + 5, g, 16).ec == std::errc() &&
-                  std::from_chars(s.data() + 5, s.data() + 7, b, 16).ec == std::errc() &&
-                  (s.size() == 7 || std::from_chars(s.data() + 7, s.data() + 9, a, 16).ec == std::errc());
-        if (!ok) return wrong(n, "a colour \"#rrggbb\" or \"#rrggbbaa\"", *j);
-        v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-        return;
-      }
-      float c[4] = {1, 1, 1, 1};
-      if (!(j->is_array() && j->size() == 3 && read_vec(*j, c, 3)) && !read_vec(*j, c, 4))
-        return wrong(n, "a colour [r, g, b, a]", *j);
-      v = {c[0], c[1], c[2], c[3]};
-    }
-  }
+  void field(std::string_view n, Vec2& v) override { value(n, v, 4); }
+  void field(std::string_view n, Vec3& v) override { value(n, v, 5); }
+  void field(std::string_view n, Quat& v) override { value(n, v, 6); }
+  void field(std::string_view n, Color& v) override { value(n, v, 7); }
   void ref(std::string_view n, Handle& h, bool is_object) override {
     const json* j = next(n);
     if (!j) return;
@@ -682,21 +657,17 @@ class FieldReader : public Fields {
   const json* next(std::string_view n) {
     Ctx& c = stack_.back();
     if (!c.node) return nullptr;
-    if (c.node->is_array()) return c.index < c.node->size() ? &(*c.node)[c.index++] : nullptr;
-    if (!build_) c.used.emplace_back(n);  // a build follows a passed check: no key is left over
-    if (replay_) {
-      if (replayed_ < replay_->size()) {
-        const Lookup& l = (*replay_)[replayed_];
-        if (l.in == c.node && l.name == n) {
-          ++replayed_;
-          return l.found;
-        }
-      }
-      replay_ = nullptr;  // read differently this time: look the rest up
+    if (const Lookup* l = take(n, 0)) return l->found;
+    if (c.node->is_array()) {
+      const json* found = c.index < c.node->size() ? &(*c.node)[c.index] : nullptr;
+      note(c, n, found);
+      if (found) ++c.index;
+      return found;
     }
+    if (!build_) c.used.emplace_back(n);  // a build follows a passed check: no key is left over
     auto it = c.node->find(n);
     const json* found = it == c.node->end() ? nullptr : &*it;
-    if (note_) note_->push_back({c.node, std::string(n), found});
+    note(c, n, found);
     return found;
   }
   void unused(const Ctx& c) {
@@ -707,14 +678,127 @@ class FieldReader : public Fields {
       if (!taken) return fault(k, "is not a field of this component");
     }
   }
-  void numbers(std::string_view n, float* out, size_t count) {
-    if (const json* j = next(n)) {
-      float v[4];
-      if (!read_vec(*j, v, count)) return wrong(n, std::to_string(count) + " finite numbers", *j);
-      for (size_t i = 0; i < count; ++i)
-        if (!in_range(n, v[i])) return;
-      for (size_t i = 0; i < count; ++i) out[i] = v[i];
+  // A plain value: the one a build before wrote, or read from the JSON
+  // (and noted, when this build notes).
+  template <class T>
+  void value(std::string_view n, T& v, uint8_t kind) {
+    static_assert(sizeof(T) <= sizeof(Lookup::value) && std::is_trivially_copyable_v<T>);
+    if (const Lookup* l = take(n, kind)) {
+      if (l->wrote) std::memcpy(&v, l->value, sizeof(T));
+      return;
     }
+    const size_t before = note_ ? note_->size() : 0;
+    const bool wrote = read(n, v);
+    if (note_ && note_->size() == before + 1) {
+      Lookup& l = note_->back();
+      l.kind = kind;
+      l.wrote = wrote;
+      if (wrote) std::memcpy(l.value, &v, sizeof(T));
+    }
+  }
+
+  // True when the value was there, fit and was written.
+  bool read(std::string_view n, bool& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    if (!j->is_boolean()) return wrong(n, "true or false", *j), false;
+    v = j->get<bool>();
+    return true;
+  }
+  bool read(std::string_view n, int& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    if (!j->is_number_integer()) return wrong(n, "a whole number", *j), false;
+    auto x = j->get<long long>();
+    if (x < INT32_MIN || x > INT32_MAX) return wrong(n, "a whole number that fits 32 bits", *j), false;
+    if (!in_range(n, static_cast<double>(x))) return false;
+    v = static_cast<int>(x);
+    return true;
+  }
+  bool read(std::string_view n, float& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    if (!j->is_number()) return wrong(n, "a number", *j), false;
+    double d = j->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return wrong(n, "a finite number", *j), false;
+    if (!in_range(n, d)) return false;
+    v = static_cast<float>(d);
+    return true;
+  }
+  bool read(std::string_view n, Vec2& v) { return numbers(n, &v.x, 2); }
+  bool read(std::string_view n, Vec3& v) { return numbers(n, &v.x, 3); }
+  bool read(std::string_view n, Quat& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    Vec3 e;
+    if (!read_vec(*j, &e.x, 3)) return wrong(n, "three angles in degrees", *j), false;
+    v = Quat::euler(e);
+    return true;
+  }
+  bool read(std::string_view n, Color& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    if (j->is_string()) {
+      const std::string& s = j->get_ref<const std::string&>();
+      unsigned r = 0, g = 0, b = 0, a = 255;
+      bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                std::from_chars(s.data() + 1, s.data() + 3, r, 16).ec == std::errc() &&
+                std::from_chars(s.data() + 3, s.data() + 5, g, 16).ec == std::errc() &&
+                std::from_chars(s.data() + 5, s.data() + 7, b, 16).ec == std::errc() &&
+                (s.size() == 7 || std::from_chars(s.data() + 7, s.data() + 9, a, 16).ec == std::errc());
+      if (!ok) return wrong(n, "a colour \"#rrggbb\" or \"#rrggbbaa\"", *j), false;
+      v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+      return true;
+    }
+    float c[4] = {1, 1, 1, 1};
+    if (!(j->is_array() && j->size() == 3 && read_vec(*j, c, 3)) && !read_vec(*j, c, 4))
+      return wrong(n, "a colour [r, g, b, a]", *j), false;
+    v = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+
+  // The lookup a build before noted for this read, taken; null: read as
+  // usual (and, when the noted one is for another read, all the rest too).
+  const Lookup* take(std::string_view n, uint8_t kind) {
+    if (!replay_) return nullptr;
+    Ctx& c = stack_.back();
+    if (!c.node) return nullptr;  // absent: nothing is read either way
+    if (replayed_ < replay_end_) {
+      const Lookup& l = (*replay_)[replayed_];
+      if (l.in == c.node && l.kind == kind &&
+          (l.list ? l.name_at == c.index
+                  : l.name_size == n.size() && std::memcmp(names_->data() + l.name_at, n.data(), n.size()) == 0)) {
+        ++replayed_;
+        if (l.list && l.found) ++c.index;
+        return &l;
+      }
+    }
+    replay_ = nullptr;
+    return nullptr;
+  }
+  void note(const Ctx& c, std::string_view n, const json* found) {
+    if (!note_) return;
+    Lookup l{c.node, found};
+    if (c.node->is_array()) {
+      l.list = true;
+      l.name_at = static_cast<uint32_t>(c.index);
+    } else {
+      l.name_at = static_cast<uint32_t>(names_->size());
+      l.name_size = static_cast<uint32_t>(n.size());
+      names_->append(n);
+    }
+    note_->push_back(l);
+  }
+
+  bool numbers(std::string_view n, float* out, size_t count) {
+    const json* j = next(n);
+    if (!j) return false;
+    float v[4];
+    if (!read_vec(*j, v, count)) return wrong(n, std::to_string(count) + " finite numbers", *j), false;
+    for (size_t i = 0; i < count; ++i)
+      if (!in_range(n, v[i])) return false;
+    for (size_t i = 0; i < count; ++i) out[i] = v[i];
+    return true;
   }
   bool in_range(std::string_view n, double v) {
     if (range_name_ != n || (v >= range_.min && v <= range_.max)) return true;
@@ -749,8 +833,10 @@ class FieldReader : public Fields {
   bool build_;
   std::vector<PendingBinding>& bindings_;
   std::vector<AssetName>* named_;
+  std::vector<Lookup>* noted_ = nullptr;
+  std::string* names_ = nullptr;
   const std::vector<Lookup>* replay_ = nullptr;
-  size_t replayed_ = 0;
+  size_t replayed_ = 0, replay_end_ = 0;
   std::vector<Lookup>* note_ = nullptr;
   std::vector<Ctx> stack_;
   std::string range_name_;
@@ -802,6 +888,7 @@ class Builder {
     std::vector<PendingBinding> ignored;
     static const json no_fields = json::object();
     FieldReader r(no_fields, index_, &objects_, ignored);
+    r.keep_lookups(doc_.noted, doc_.noted_names);
     // One build notes, the ones after it read; a build while another notes reads nothing.
     int state = kept ? doc_.lookups.load(std::memory_order_acquire) : -1;
     const bool note = state == 0 && doc_.lookups.compare_exchange_strong(state, 1, std::memory_order_acquire);
@@ -944,15 +1031,16 @@ class Builder {
   // anchors are), then each component's.
   void apply(const Node& n, GameObject& o, FieldReader& r, bool note, bool replay) {
     size_t i = 0;
-    auto read = [&](const json& fields, std::vector<Lookup>& lookups, Component& comp) {
-      if (note) lookups.clear();
-      r.restart(fields, replay ? &lookups : nullptr, note ? &lookups : nullptr);
+    auto read = [&](const json& fields, NotedRange& range, Component& comp) {
+      if (note) range.begin = static_cast<uint32_t>(doc_.noted.size());
+      r.restart(fields, replay ? &range : nullptr, note);
       comp.reflect(r);
+      if (note) range.end = static_cast<uint32_t>(doc_.noted.size());
     };
-    if (!n.rect.is_null()) read(n.rect, n.rect_lookups, *o.components()[i++]);
+    if (!n.rect.is_null()) read(n.rect, n.rect_noted, *o.components()[i++]);
     for (const CompSpec& c : n.comps) {
       Component* comp = o.components()[i++];
-      read(c.fields, c.lookups, *comp);
+      read(c.fields, c.noted, *comp);
       if (!c.enabled) comp->set_enabled(false);
     }
   }
