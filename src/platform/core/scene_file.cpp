@@ -500,37 +500,77 @@ class FieldReader : public Fields {
   void field(std::string_view n, Vec3& v) override { value(n, v, 5); }
   void field(std::string_view n, Quat& v) override { value(n, v, 6); }
   void field(std::string_view n, Color& v) override { value(n, v, 7); }
+  // A reference a build before resolved is noted by where it pointed: the
+  // node's ordinal, the component's place among the object's (and how many
+  // it had then); any other is read from the JSON again.
   void ref(std::string_view n, Handle& h, bool is_object) override {
-    const json* j = next(n);
-    if (!j) return;
-    if (j->is_null()) {
-      h = {};
+    const uint8_t kind = is_object ? 9 : 10;
+    if (const Lookup* l = take(n, kind)) {
+      uint32_t at[3];
+      std::memcpy(at, l->value, sizeof at);
+      GameObject* o = l->wrote && at[0] < objects_->size() ? (*objects_)[at[0]] : nullptr;
+      if (o && is_object) {
+        h = o->handle();
+        return;
+      }
+      if (o && o->components().size() == at[2] && at[1] < at[2]) {
+        h = o->components()[at[1]]->ref().handle();
+        return;
+      }
+      resolve_ref(n, h, is_object, l->found, nullptr);
       return;
     }
-    if (!j->is_string()) return wrong(n, "a path (or null)", *j);
+    const size_t before = note_ ? note_->size() : 0;
+    const json* j = next(n);
+    uint32_t at[3] = {0, 0, 0};
+    const bool resolved = resolve_ref(n, h, is_object, j, at);
+    if (note_ && note_->size() == before + 1) {
+      Lookup& l = note_->back();
+      l.kind = kind;
+      l.wrote = resolved;
+      std::memcpy(l.value, at, sizeof at);
+    }
+  }
+  // True when a built object's handle, or its component's, was set; `at`
+  // (when given) then says where it pointed.
+  bool resolve_ref(std::string_view n, Handle& h, bool is_object, const json* j, uint32_t* at) {
+    if (!j) return false;
+    if (j->is_null()) {
+      h = {};
+      return false;
+    }
+    if (!j->is_string()) return wrong(n, "a path (or null)", *j), false;
     std::string path, type;
-    split_ref(j->get<std::string>(), path, type);
-    if (is_object && !type.empty()) return fault(n, "names a component (" + type + ") where an object is wanted");
-    if (!is_object && type.empty()) return fault(n, "\"" + path + "\" names no component (add #Type)");
+    split_ref(j->get_ref<const std::string&>(), path, type);
+    if (is_object && !type.empty())
+      return fault(n, "names a component (" + type + ") where an object is wanted"), false;
+    if (!is_object && type.empty()) return fault(n, "\"" + path + "\" names no component (add #Type)"), false;
     const Node* node = index_.node(path);
-    if (!node) return fault(n, "no object \"" + path + "\"");
+    if (!node) return fault(n, "no object \"" + path + "\""), false;
     if (!type.empty()) {
       bool has = type == "RectElement" && !node->rect.is_null();
       for (const CompSpec& c : node->comps) has |= c.type == type;
-      if (!has) return fault(n, "object \"" + path + "\" has no component " + type);
+      if (!has) return fault(n, "object \"" + path + "\" has no component " + type), false;
     }
-    if (!build_) return;
+    if (!build_) return false;
     GameObject* o = node->ordinal < objects_->size() ? (*objects_)[node->ordinal] : nullptr;
-    if (!o) return fault(n, "object \"" + path + "\" was not built");
+    if (!o) return fault(n, "object \"" + path + "\" was not built"), false;
+    if (at) at[0] = static_cast<uint32_t>(node->ordinal);
     if (is_object) {
       h = o->handle();
-      return;
+      return true;
     }
-    for (Component* c : o->components())
-      if (c->type_name() == type) {
-        h = c->ref().handle();
-        return;
+    const auto& comps = o->components();
+    for (size_t i = 0; i < comps.size(); ++i)
+      if (comps[i]->type_name() == type) {
+        h = comps[i]->ref().handle();
+        if (at) {
+          at[1] = static_cast<uint32_t>(i);
+          at[2] = static_cast<uint32_t>(comps.size());
+        }
+        return true;
       }
+    return false;
   }
   size_t list_size(std::string_view n, size_t current) override {
     const json* j = peek(n);
