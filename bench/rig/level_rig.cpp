@@ -51,6 +51,14 @@ LevelRun::LevelRun(const LevelSetup& setup) : setup_(setup) {
   // Written by the in-level interface on its first play of an install; a
   // player past level 1 has it, so it is no first-frame write here.
   runtime_->prefs().set_int("video_watched", 0);
+  // The store's counts, which the level writes on its first load of an
+  // install: a player past level 1 has them (the values it would write).
+  runtime_->prefs()
+      .batch()
+      .set_int("air_strike_count", 1)
+      .set_int("medic_pack_count", 1)
+      .set_int("shield_count", 0)
+      .commit();
   bot_.set_panel_visits(false);  // play only: no pauses in the measured frames
   scenes::register_game_scenes(world(), app::assets_dir());
   load_scene();

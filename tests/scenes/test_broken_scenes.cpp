@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -296,6 +297,88 @@ TEST(BrokenScenes, AnEditOfAKeptSceneItsPrefabOrItsPictureIsSeenAtTheNextCheck) 
   g.world.built_roots(roots, false);
   EXPECT_TRUE(roots.empty());
   set_house_assets_dir(DROVENMARK_SOURCE_DIR "/assets");
+}
+
+// Reads its fields in an order the test turns around, as a component
+// whose reading depends on more than its data would.
+struct ReadsInTurn : platform::Component {
+  DM_COMPONENT(ReadsInTurn)
+  static inline bool reversed = false;
+  int first = 0, second = 0;
+  std::vector<int> counts;
+  void reflect(platform::Fields& f) override {
+    if (reversed) {
+      f("second", second);
+      f("first", first);
+    } else {
+      f("first", first);
+      f("second", second);
+    }
+    f("counts", counts);
+  }
+};
+
+TEST(KeptScenes, EveryLoadOfAKeptFileBuildsWhatAFreshReadOfItBuilds) {
+  SceneFolder folder;
+  int minutes_ago = 60;
+  auto write_dated = [&](const std::string& text) {
+    std::string p = folder.write("kept.json", text);
+    fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(minutes_ago--));
+    return p;
+  };
+  // The objects, components and fields a build made, as the scene writer sees them.
+  auto built = [](const std::function<std::string(platform::World&)>& build) {
+    test::GameFixture g;
+    std::string error;
+    g.world.register_scene("probe", [&](platform::World& w) { error = build(w); });
+    EXPECT_TRUE(g.world.load_scene_now("probe"));
+    EXPECT_EQ(error, "");
+    return platform::scene_text(platform::write_scene(g.world, "probe"));
+  };
+  auto fresh = [&](const std::string& text) {
+    return built([&](platform::World& w) {
+      return platform::build_scene(w, json::parse(text), {"fresh", folder.scenes()});
+    });
+  };
+  const std::string scene = edited("{ \"name\": \"Squad\",", R"({ "name": "Turns",
+        "components": [ { "type": "ReadsInTurn", "first": 1, "second": 2, "counts": [3, 4] } ] },
+        { "name": "Label", "rect": { "anchor_min": [0, 1], "offset": [12, -30] } },
+        { "name": "Squad",)");
+
+  struct Case {
+    const char* what;
+    std::string text;  // what the file holds at the third load
+  };
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    EXPECT_NE(text.find(from), std::string::npos) << from;
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", scene},
+      {"a value changed", replaced(scene, "\"poolSize\": 4", "\"poolSize\": 6")},
+      {"a field added", replaced(scene, "{ \"type\": \"Image\" }", "{ \"type\": \"Image\", \"color\": \"#ff000080\" }")},
+      {"a field taken out", replaced(scene, ", \"offset\": [0, 10, -11]", "")},
+      {"fields in another order", replaced(scene, "\"first\": 1, \"second\": 2", "\"second\": 2, \"first\": 1")},
+      {"a reference moved", replaced(scene, "\"target\": \"Canvas/Panel\", \"offset\"", "\"target\": \"Squad\", \"offset\"")},
+      {"a list longer", replaced(scene, "[3, 4]", "[3, 4, 5]")},
+      {"a rectangle moved", replaced(scene, "\"offset\": [12, -30]", "\"offset\": [12, -31]")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadsInTurn::reversed = false;
+    const std::string path = write_dated(scene);
+    auto from_file = [&](platform::World& w) { return platform::build_scene_file(w, path); };
+    const std::string first = built(from_file);  // read, checked, and its lookups noted
+    EXPECT_EQ(first, fresh(scene));
+    EXPECT_NE(first.find("\"first\":1"), std::string::npos) << first;
+    EXPECT_EQ(built(from_file), first) << "built again from what was kept";
+    ReadsInTurn::reversed = true;
+    EXPECT_EQ(built(from_file), first) << "a component that reads its fields in another order";
+    ReadsInTurn::reversed = false;
+    write_dated(c.text);
+    EXPECT_EQ(built(from_file), fresh(c.text)) << "the file as it is now";
+    EXPECT_EQ(built(from_file), fresh(c.text)) << "and again from what was kept of it";
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "platform/core/scene_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -41,10 +44,34 @@ nlohmann::json rect_fields(const nlohmann::json& rect) {
 
 // ---------------------------------------------------------------- document
 
+// One field looked up in a component's (or a rectangle's) fields: in which
+// object (or list) of the document, by which name (or at which index), what
+// it found and, for a plain value, what was written. A build of a kept
+// document notes them in the order its fields are read; a later build of
+// the same document takes a noted answer instead of reading the JSON when
+// it asks the same object for the same name, for the same kind of value
+// (anything else: read as usual).
+struct Lookup {
+  const json* in;
+  const json* found;
+  uint32_t name_at = 0, name_size = 0;  // in Doc::noted_names; a list: name_at is the index
+  bool list = false;
+  uint8_t kind = 0;    // of the value written (0: none noted)
+  bool wrote = false;  // the value was there and taken
+  alignas(float) unsigned char value[16] = {};
+};
+
+// A component's (or a rectangle's) lookups in Doc::noted.
+struct NotedRange {
+  uint32_t begin = 0, end = 0;
+};
+
 struct CompSpec {
   std::string type;
   bool enabled = true;
   json fields = json::object();
+  ComponentFactory make = nullptr;  // found when the document is indexed; none: looked up at the build
+  mutable NotedRange noted;  // see Doc::lookups
 };
 
 struct Node {
@@ -58,10 +85,41 @@ struct Node {
   std::vector<Node> children;
   std::string path;    // "Canvas/Panel", "template:Enemy/Body"
   std::string origin;  // the prefab file it came from, for messages
+  size_t ordinal = 0;  // templates first, then objects, parents before children
+  mutable NotedRange rect_noted;
+};
+
+// Nodes by path, for references.
+class PathIndex {
+ public:
+  void add(std::vector<Node>& nodes) {
+    for (Node& n : nodes) {
+      n.ordinal = nodes_.size();
+      nodes_[n.path] = &n;
+      for (CompSpec& c : n.comps)
+        if (const ComponentType* t = find_component_type(c.type)) c.make = t->make;
+      add(n.children);
+    }
+  }
+  const Node* node(const std::string& path) const {
+    auto it = nodes_.find(path);
+    return it == nodes_.end() ? nullptr : it->second;
+  }
+  size_t size() const { return nodes_.size(); }
+
+ private:
+  std::unordered_map<std::string, const Node*> nodes_;
 };
 
 struct Doc {
   std::vector<Node> templates, objects;
+  PathIndex index;  // made once the document is whole
+  // The field lookups of every component are noted by the first build of
+  // a document that is kept (0: not yet, 1: being noted, 2: noted); later
+  // builds read them without writing.
+  mutable std::atomic<int> lookups{0};
+  mutable std::vector<Lookup> noted;
+  mutable std::string noted_names;
 };
 
 // A fault, with where it was found.
@@ -125,9 +183,15 @@ class Parser {
     if (flat) {
       json nested_o, nested_t;
       if (!unflatten(objects, nested_o, "") || !unflatten(templates, nested_t, "template:")) return false;
-      return list(nested_o, out.objects, "", src_.base_dir, 0) && list(nested_t, out.templates, "template:", src_.base_dir, 0);
+      if (!list(nested_o, out.objects, "", src_.base_dir, 0) || !list(nested_t, out.templates, "template:", src_.base_dir, 0))
+        return false;
+    } else if (!list(objects, out.objects, "", src_.base_dir, 0) ||
+               !list(templates, out.templates, "template:", src_.base_dir, 0)) {
+      return false;
     }
-    return list(objects, out.objects, "", src_.base_dir, 0) && list(templates, out.templates, "template:", src_.base_dir, 0);
+    out.index.add(out.templates);
+    out.index.add(out.objects);
+    return true;
   }
 
   const std::string& error() const { return error_; }
@@ -380,30 +444,6 @@ struct PendingBinding {
   std::string where;
 };
 
-// Resolves paths while building; checks them against the document before.
-class PathIndex {
- public:
-  void add(const std::vector<Node>& nodes) {
-    for (const Node& n : nodes) {
-      nodes_[n.path] = &n;
-      add(n.children);
-    }
-  }
-  const Node* node(const std::string& path) const {
-    auto it = nodes_.find(path);
-    return it == nodes_.end() ? nullptr : it->second;
-  }
-  void bind(const std::string& path, GameObject* o) { objects_[path] = o; }
-  GameObject* object(const std::string& path) const {
-    auto it = objects_.find(path);
-    return it == objects_.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<std::string, const Node*> nodes_;
-  std::unordered_map<std::string, GameObject*> objects_;
-};
-
 // Splits "path#Type".
 void split_ref(const std::string& ref, std::string& path, std::string& type) {
   auto hash = ref.find('#');
@@ -416,106 +456,121 @@ using AssetName = std::pair<const std::type_info*, std::string>;
 
 class FieldReader : public Fields {
  public:
-  FieldReader(const json& fields, const PathIndex& index, bool build, std::vector<PendingBinding>& bindings,
-              std::vector<AssetName>* named = nullptr)
-      : index_(index), build_(build), bindings_(bindings), named_(named) {
+  // A check when `objects` is null; a build otherwise, into the objects made
+  // for the document's nodes (by ordinal).
+  FieldReader(const json& fields, const PathIndex& index, const std::vector<GameObject*>* objects,
+              std::vector<PendingBinding>& bindings, std::vector<AssetName>* named = nullptr)
+      : index_(index), objects_(objects), build_(objects != nullptr), bindings_(bindings), named_(named) {
     stack_.push_back({&fields, 0, {}, ""});
+  }
+
+  // Where a build notes its lookups, or reads those of the build before.
+  void keep_lookups(std::vector<Lookup>& noted, std::string& names) {
+    noted_ = &noted;
+    names_ = &names;
+  }
+  // The next component's fields, for a build that reads several with one
+  // reader. `replay`: the lookups a build before noted for them; `note`:
+  // note this one's.
+  void restart(const json& fields, const NotedRange* replay, bool note) {
+    stack_.clear();
+    stack_.push_back({&fields, 0, {}, ""});
+    replay_ = replay ? noted_ : nullptr;
+    replayed_ = replay ? replay->begin : 0;
+    replay_end_ = replay ? replay->end : 0;
+    note_ = note ? noted_ : nullptr;
+    range_name_.clear();
+    range_ = {0, 0};
   }
 
   // Fields of the top level that no reflected name took.
   void finish() { unused(stack_.front()); }
   const std::string& error() const { return error_; }
 
-  void field(std::string_view n, bool& v) override {
-    if (const json* j = next(n)) {
-      if (!j->is_boolean()) return wrong(n, "true or false", *j);
-      v = j->get<bool>();
-    }
-  }
-  void field(std::string_view n, int& v) override {
-    if (const json* j = next(n)) {
-      if (!j->is_number_integer()) return wrong(n, "a whole number", *j);
-      auto x = j->get<long long>();
-      if (x < INT32_MIN || x > INT32_MAX) return wrong(n, "a whole number that fits 32 bits", *j);
-      if (!in_range(n, static_cast<double>(x))) return;
-      v = static_cast<int>(x);
-    }
-  }
-  void field(std::string_view n, float& v) override {
-    if (const json* j = next(n)) {
-      if (!j->is_number()) return wrong(n, "a number", *j);
-      double d = j->get<double>();
-      if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return wrong(n, "a finite number", *j);
-      if (!in_range(n, d)) return;
-      v = static_cast<float>(d);
-    }
-  }
+  void field(std::string_view n, bool& v) override { value(n, v, 1); }
+  void field(std::string_view n, int& v) override { value(n, v, 2); }
+  void field(std::string_view n, float& v) override { value(n, v, 3); }
   void field(std::string_view n, std::string& v) override {
     if (const json* j = next(n)) {
       if (!j->is_string()) return wrong(n, "a string", *j);
-      v = j->get<std::string>();
+      v = j->get_ref<const std::string&>();
     }
   }
-  void field(std::string_view n, Vec2& v) override { numbers(n, &v.x, 2); }
-  void field(std::string_view n, Vec3& v) override { numbers(n, &v.x, 3); }
-  void field(std::string_view n, Quat& v) override {
-    if (const json* j = next(n)) {
-      Vec3 e;
-      if (!read_vec(*j, &e.x, 3)) return wrong(n, "three angles in degrees", *j);
-      v = Quat::euler(e);
-    }
-  }
-  void field(std::string_view n, Color& v) override {
-    if (const json* j = next(n)) {
-      if (j->is_string()) {
-        std::string s = j->get<std::string>();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                  std::from_chars(s.data() + 1, s.data() + 3, r, 16).ec == std::errc() &&
-                  std::from_chars(s.data() + 3, s.data() + 5, g, 16).ec == std::errc() &&
-                  std::from_chars(s.data() + 5, s.data() + 7, b, 16).ec == std::errc() &&
-                  (s.size() == 7 || std::from_chars(s.data() + 7, s.data() + 9, a, 16).ec == std::errc());
-        if (!ok) return wrong(n, "a colour \"#rrggbb\" or \"#rrggbbaa\"", *j);
-        v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+  void field(std::string_view n, Vec2& v) override { value(n, v, 4); }
+  void field(std::string_view n, Vec3& v) override { value(n, v, 5); }
+  void field(std::string_view n, Quat& v) override { value(n, v, 6); }
+  void field(std::string_view n, Color& v) override { value(n, v, 7); }
+  // A reference a build before resolved is noted by where it pointed: the
+  // node's ordinal, the component's place among the object's (and how many
+  // it had then); any other is read from the JSON again.
+  void ref(std::string_view n, Handle& h, bool is_object) override {
+    const uint8_t kind = is_object ? 9 : 10;
+    if (const Lookup* l = take(n, kind)) {
+      uint32_t at[3];
+      std::memcpy(at, l->value, sizeof at);
+      GameObject* o = l->wrote && at[0] < objects_->size() ? (*objects_)[at[0]] : nullptr;
+      if (o && is_object) {
+        h = o->handle();
         return;
       }
-      float c[4] = {1, 1, 1, 1};
-      if (!(j->is_array() && j->size() == 3 && read_vec(*j, c, 3)) && !read_vec(*j, c, 4))
-        return wrong(n, "a colour [r, g, b, a]", *j);
-      v = {c[0], c[1], c[2], c[3]};
-    }
-  }
-  void ref(std::string_view n, Handle& h, bool is_object) override {
-    const json* j = next(n);
-    if (!j) return;
-    if (j->is_null()) {
-      h = {};
+      if (o && o->components().size() == at[2] && at[1] < at[2]) {
+        h = o->components()[at[1]]->ref().handle();
+        return;
+      }
+      resolve_ref(n, h, is_object, l->found, nullptr);
       return;
     }
-    if (!j->is_string()) return wrong(n, "a path (or null)", *j);
+    const size_t before = note_ ? note_->size() : 0;
+    const json* j = next(n);
+    uint32_t at[3] = {0, 0, 0};
+    const bool resolved = resolve_ref(n, h, is_object, j, at);
+    if (note_ && note_->size() == before + 1) {
+      Lookup& l = note_->back();
+      l.kind = kind;
+      l.wrote = resolved;
+      std::memcpy(l.value, at, sizeof at);
+    }
+  }
+  // True when a built object's handle, or its component's, was set; `at`
+  // (when given) then says where it pointed.
+  bool resolve_ref(std::string_view n, Handle& h, bool is_object, const json* j, uint32_t* at) {
+    if (!j) return false;
+    if (j->is_null()) {
+      h = {};
+      return false;
+    }
+    if (!j->is_string()) return wrong(n, "a path (or null)", *j), false;
     std::string path, type;
-    split_ref(j->get<std::string>(), path, type);
-    if (is_object && !type.empty()) return fault(n, "names a component (" + type + ") where an object is wanted");
-    if (!is_object && type.empty()) return fault(n, "\"" + path + "\" names no component (add #Type)");
+    split_ref(j->get_ref<const std::string&>(), path, type);
+    if (is_object && !type.empty())
+      return fault(n, "names a component (" + type + ") where an object is wanted"), false;
+    if (!is_object && type.empty()) return fault(n, "\"" + path + "\" names no component (add #Type)"), false;
     const Node* node = index_.node(path);
-    if (!node) return fault(n, "no object \"" + path + "\"");
+    if (!node) return fault(n, "no object \"" + path + "\""), false;
     if (!type.empty()) {
       bool has = type == "RectElement" && !node->rect.is_null();
       for (const CompSpec& c : node->comps) has |= c.type == type;
-      if (!has) return fault(n, "object \"" + path + "\" has no component " + type);
+      if (!has) return fault(n, "object \"" + path + "\" has no component " + type), false;
     }
-    if (!build_) return;
-    GameObject* o = index_.object(path);
-    if (!o) return fault(n, "object \"" + path + "\" was not built");
+    if (!build_) return false;
+    GameObject* o = node->ordinal < objects_->size() ? (*objects_)[node->ordinal] : nullptr;
+    if (!o) return fault(n, "object \"" + path + "\" was not built"), false;
+    if (at) at[0] = static_cast<uint32_t>(node->ordinal);
     if (is_object) {
       h = o->handle();
-      return;
+      return true;
     }
-    for (Component* c : o->components())
-      if (c->type_name() == type) {
-        h = c->ref().handle();
-        return;
+    const auto& comps = o->components();
+    for (size_t i = 0; i < comps.size(); ++i)
+      if (comps[i]->type_name() == type) {
+        h = comps[i]->ref().handle();
+        if (at) {
+          at[1] = static_cast<uint32_t>(i);
+          at[2] = static_cast<uint32_t>(comps.size());
+        }
+        return true;
       }
+    return false;
   }
   size_t list_size(std::string_view n, size_t current) override {
     const json* j = peek(n);
@@ -557,14 +612,15 @@ class FieldReader : public Fields {
       fault(n, "assets of this kind cannot be named in scenes");
       return false;
     }
-    out = resolve_asset(type, j->get<std::string>());
-    if (!out) fault(n, "no asset \"" + j->get<std::string>() + "\"");
-    else if (named_) named_->emplace_back(&type, j->get<std::string>());
+    const std::string& name = j->get_ref<const std::string&>();
+    out = resolve_asset(type, name);
+    if (!out) fault(n, "no asset \"" + name + "\"");
+    else if (named_) named_->emplace_back(&type, name);
     return static_cast<bool>(out);
   }
   bool scene_data() const override { return true; }
   void range(std::string_view n, FieldRange r) override {
-    range_name_ = std::string(n);
+    range_name_.assign(n);
     range_ = r;
   }
   void binding(std::string_view n, SceneBinding& b) override {
@@ -572,7 +628,7 @@ class FieldReader : public Fields {
     if (!j) return;
     if (!j->is_object()) return wrong(n, "a binding {\"target\", \"method\", \"argument\"}", *j);
     PendingBinding p;
-    p.where = field_path(n);
+    if (!build_) p.where = field_path(n);
     if (j->contains("argument_kind")) {
       // The dump's long form: the binding's own fields.
       push(j, n);
@@ -601,15 +657,18 @@ class FieldReader : public Fields {
       b.method = (*j)["method"].get<std::string>();
       b.pass_value = j->value("pass_value", false);
       push(j, n);
-      stack_.back().used.push_back("method");
-      stack_.back().used.push_back("argument");
-      stack_.back().used.push_back("pass_value");
+      if (!build_) {
+        stack_.back().used.push_back("method");
+        stack_.back().used.push_back("argument");
+        stack_.back().used.push_back("pass_value");
+      }
       Handle h = b.target.handle();
       ref("target", h, true);
       b.target = Ref<GameObject>::from_handle(h);
       stack_.pop_back();
       p.argument = b.argument;
     }
+    if (build_) return;  // checked already: nothing to note
     p.method = b.method;
     p.pass_value = b.pass_value;
     if (j->contains("target") && (*j)["target"].is_string()) p.target = (*j)["target"].get<std::string>();
@@ -625,7 +684,8 @@ class FieldReader : public Fields {
     std::string name;
   };
 
-  void push(const json* j, std::string_view n) { stack_.push_back({j, 0, {}, std::string(n)}); }
+  // A build names no field in messages: it follows a passed check.
+  void push(const json* j, std::string_view n) { stack_.push_back({j, 0, {}, build_ ? std::string() : std::string(n)}); }
 
   const json* peek(std::string_view n) {
     Ctx& c = stack_.back();
@@ -637,10 +697,18 @@ class FieldReader : public Fields {
   const json* next(std::string_view n) {
     Ctx& c = stack_.back();
     if (!c.node) return nullptr;
-    if (c.node->is_array()) return c.index < c.node->size() ? &(*c.node)[c.index++] : nullptr;
+    if (const Lookup* l = take(n, 0)) return l->found;
+    if (c.node->is_array()) {
+      const json* found = c.index < c.node->size() ? &(*c.node)[c.index] : nullptr;
+      note(c, n, found);
+      if (found) ++c.index;
+      return found;
+    }
     if (!build_) c.used.emplace_back(n);  // a build follows a passed check: no key is left over
     auto it = c.node->find(n);
-    return it == c.node->end() ? nullptr : &*it;
+    const json* found = it == c.node->end() ? nullptr : &*it;
+    note(c, n, found);
+    return found;
   }
   void unused(const Ctx& c) {
     if (build_ || !c.node || !c.node->is_object()) return;
@@ -650,14 +718,127 @@ class FieldReader : public Fields {
       if (!taken) return fault(k, "is not a field of this component");
     }
   }
-  void numbers(std::string_view n, float* out, size_t count) {
-    if (const json* j = next(n)) {
-      float v[4];
-      if (!read_vec(*j, v, count)) return wrong(n, std::to_string(count) + " finite numbers", *j);
-      for (size_t i = 0; i < count; ++i)
-        if (!in_range(n, v[i])) return;
-      for (size_t i = 0; i < count; ++i) out[i] = v[i];
+  // A plain value: the one a build before wrote, or read from the JSON
+  // (and noted, when this build notes).
+  template <class T>
+  void value(std::string_view n, T& v, uint8_t kind) {
+    static_assert(sizeof(T) <= sizeof(Lookup::value) && std::is_trivially_copyable_v<T>);
+    if (const Lookup* l = take(n, kind)) {
+      if (l->wrote) std::memcpy(&v, l->value, sizeof(T));
+      return;
     }
+    const size_t before = note_ ? note_->size() : 0;
+    const bool wrote = read(n, v);
+    if (note_ && note_->size() == before + 1) {
+      Lookup& l = note_->back();
+      l.kind = kind;
+      l.wrote = wrote;
+      if (wrote) std::memcpy(l.value, &v, sizeof(T));
+    }
+  }
+
+  // True when the value was there, fit and was written.
+  bool read(std::string_view n, bool& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    if (!j->is_boolean()) return wrong(n, "true or false", *j), false;
+    v = j->get<bool>();
+    return true;
+  }
+  bool read(std::string_view n, int& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    if (!j->is_number_integer()) return wrong(n, "a whole number", *j), false;
+    auto x = j->get<long long>();
+    if (x < INT32_MIN || x > INT32_MAX) return wrong(n, "a whole number that fits 32 bits", *j), false;
+    if (!in_range(n, static_cast<double>(x))) return false;
+    v = static_cast<int>(x);
+    return true;
+  }
+  bool read(std::string_view n, float& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    if (!j->is_number()) return wrong(n, "a number", *j), false;
+    double d = j->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return wrong(n, "a finite number", *j), false;
+    if (!in_range(n, d)) return false;
+    v = static_cast<float>(d);
+    return true;
+  }
+  bool read(std::string_view n, Vec2& v) { return numbers(n, &v.x, 2); }
+  bool read(std::string_view n, Vec3& v) { return numbers(n, &v.x, 3); }
+  bool read(std::string_view n, Quat& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    Vec3 e;
+    if (!read_vec(*j, &e.x, 3)) return wrong(n, "three angles in degrees", *j), false;
+    v = Quat::euler(e);
+    return true;
+  }
+  bool read(std::string_view n, Color& v) {
+    const json* j = next(n);
+    if (!j) return false;
+    if (j->is_string()) {
+      const std::string& s = j->get_ref<const std::string&>();
+      unsigned r = 0, g = 0, b = 0, a = 255;
+      bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                std::from_chars(s.data() + 1, s.data() + 3, r, 16).ec == std::errc() &&
+                std::from_chars(s.data() + 3, s.data() + 5, g, 16).ec == std::errc() &&
+                std::from_chars(s.data() + 5, s.data() + 7, b, 16).ec == std::errc() &&
+                (s.size() == 7 || std::from_chars(s.data() + 7, s.data() + 9, a, 16).ec == std::errc());
+      if (!ok) return wrong(n, "a colour \"#rrggbb\" or \"#rrggbbaa\"", *j), false;
+      v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+      return true;
+    }
+    float c[4] = {1, 1, 1, 1};
+    if (!(j->is_array() && j->size() == 3 && read_vec(*j, c, 3)) && !read_vec(*j, c, 4))
+      return wrong(n, "a colour [r, g, b, a]", *j), false;
+    v = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+
+  // The lookup a build before noted for this read, taken; null: read as
+  // usual (and, when the noted one is for another read, all the rest too).
+  const Lookup* take(std::string_view n, uint8_t kind) {
+    if (!replay_) return nullptr;
+    Ctx& c = stack_.back();
+    if (!c.node) return nullptr;  // absent: nothing is read either way
+    if (replayed_ < replay_end_) {
+      const Lookup& l = (*replay_)[replayed_];
+      if (l.in == c.node && l.kind == kind &&
+          (l.list ? l.name_at == c.index
+                  : l.name_size == n.size() && std::memcmp(names_->data() + l.name_at, n.data(), n.size()) == 0)) {
+        ++replayed_;
+        if (l.list && l.found) ++c.index;
+        return &l;
+      }
+    }
+    replay_ = nullptr;
+    return nullptr;
+  }
+  void note(const Ctx& c, std::string_view n, const json* found) {
+    if (!note_) return;
+    Lookup l{c.node, found};
+    if (c.node->is_array()) {
+      l.list = true;
+      l.name_at = static_cast<uint32_t>(c.index);
+    } else {
+      l.name_at = static_cast<uint32_t>(names_->size());
+      l.name_size = static_cast<uint32_t>(n.size());
+      names_->append(n);
+    }
+    note_->push_back(l);
+  }
+
+  bool numbers(std::string_view n, float* out, size_t count) {
+    const json* j = next(n);
+    if (!j) return false;
+    float v[4];
+    if (!read_vec(*j, v, count)) return wrong(n, std::to_string(count) + " finite numbers", *j), false;
+    for (size_t i = 0; i < count; ++i)
+      if (!in_range(n, v[i])) return false;
+    for (size_t i = 0; i < count; ++i) out[i] = v[i];
+    return true;
   }
   bool in_range(std::string_view n, double v) {
     if (range_name_ != n || (v >= range_.min && v <= range_.max)) return true;
@@ -688,9 +869,15 @@ class FieldReader : public Fields {
   }
 
   const PathIndex& index_;
+  const std::vector<GameObject*>* objects_;
   bool build_;
   std::vector<PendingBinding>& bindings_;
   std::vector<AssetName>* named_;
+  std::vector<Lookup>* noted_ = nullptr;
+  std::string* names_ = nullptr;
+  const std::vector<Lookup>* replay_ = nullptr;
+  size_t replayed_ = 0, replay_end_ = 0;
+  std::vector<Lookup>* note_ = nullptr;
   std::vector<Ctx> stack_;
   std::string range_name_;
   FieldRange range_{0, 0};
@@ -707,10 +894,7 @@ std::string with_article(ArgKind k) {
 
 class Builder {
  public:
-  Builder(const SceneSource& src, const Doc& doc) : src_(src), doc_(doc) {
-    index_.add(doc.templates);
-    index_.add(doc.objects);
-  }
+  Builder(const SceneSource& src, const Doc& doc) : src_(src), doc_(doc), index_(doc.index) {}
 
   std::string check() {
     solid_scales(doc_.templates);
@@ -732,12 +916,25 @@ class Builder {
     return std::move(assets_named_);
   }
 
-  // Only after check() came back empty.
-  void build(World& w) {
+  // Only after check() came back empty. `kept`: the document is kept for
+  // later builds, which read the field lookups this one notes.
+  void build(World& w, bool kept = false) {
     std::vector<std::pair<const Node*, GameObject*>> made;
+    made.reserve(index_.size());
+    objects_.assign(index_.size(), nullptr);
+    rect_type_ = find_component_type("RectElement");
     for (const Node& n : doc_.templates) create(w, n, nullptr, true, made);
     for (const Node& n : doc_.objects) create(w, n, nullptr, false, made);
-    for (auto& [node, obj] : made) apply(*node, *obj);
+    std::vector<PendingBinding> ignored;
+    static const json no_fields = json::object();
+    FieldReader r(no_fields, index_, &objects_, ignored);
+    r.keep_lookups(doc_.noted, doc_.noted_names);
+    // One build notes, the ones after it read; a build while another notes reads nothing.
+    int state = kept ? doc_.lookups.load(std::memory_order_acquire) : -1;
+    const bool note = state == 0 && doc_.lookups.compare_exchange_strong(state, 1, std::memory_order_acquire);
+    const bool replay = state == 2;
+    for (auto& [node, obj] : made) apply(*node, *obj, r, note, replay);
+    if (note) doc_.lookups.store(2, std::memory_order_release);
     // An interface element is placed at its anchors when its fields are set;
     // the flat form's world places win over that (parents first).
     for (auto& [node, obj] : made)
@@ -782,7 +979,7 @@ class Builder {
           return;
         }
         auto scratch = t->make();
-        FieldReader r(c.fields, index_, false, bindings_, &assets_named_);
+        FieldReader r(c.fields, index_, nullptr, bindings_, &assets_named_);
         scratch->reflect(r);
         r.finish();
         if (!r.error().empty()) {
@@ -803,7 +1000,7 @@ class Builder {
       return;
     }
     auto scratch = t->make();
-    FieldReader r(n.rect, index_, false, bindings_, &assets_named_);
+    FieldReader r(n.rect, index_, nullptr, bindings_, &assets_named_);
     scratch->reflect(r);
     r.finish();
     if (!r.error().empty()) error_ = where(n) + ", rect: " + r.error();
@@ -844,9 +1041,9 @@ class Builder {
     GameObject* o = as_template && !parent ? w.create_template(n.name) : w.create_object(n.name, parent);
     o->set_tag(n.tag);
     place(n, *o);
-    index_.bind(n.path, o);
-    if (!n.rect.is_null()) o->add_component_instance(find_component_type("RectElement")->make());
-    for (const CompSpec& c : n.comps) o->add_component_instance(find_component_type(c.type)->make());
+    objects_[n.ordinal] = o;
+    if (!n.rect.is_null()) o->add_component_instance(rect_type_->make());
+    for (const CompSpec& c : n.comps) o->add_component_instance(c.make ? c.make() : find_component_type(c.type)->make());
     made.push_back({&n, o});
     for (const Node& c : n.children) create(w, c, o, as_template, made);
     if (!n.active) o->set_active(false);
@@ -869,29 +1066,30 @@ class Builder {
     }
   }
 
-  void apply(const Node& n, GameObject& o) {
+  // The rectangle's fields come first ("size" already read as the size
+  // delta; "offset" is the anchored position, set by the element once its
+  // anchors are), then each component's.
+  void apply(const Node& n, GameObject& o, FieldReader& r, bool note, bool replay) {
     size_t i = 0;
-    if (!n.rect.is_null()) apply_rect(n.rect, *o.components()[i++]);
+    auto read = [&](const json& fields, NotedRange& range, Component& comp) {
+      if (note) range.begin = static_cast<uint32_t>(doc_.noted.size());
+      r.restart(fields, replay ? &range : nullptr, note);
+      comp.reflect(r);
+      if (note) range.end = static_cast<uint32_t>(doc_.noted.size());
+    };
+    if (!n.rect.is_null()) read(n.rect, n.rect_noted, *o.components()[i++]);
     for (const CompSpec& c : n.comps) {
       Component* comp = o.components()[i++];
-      std::vector<PendingBinding> ignored;
-      FieldReader r(c.fields, index_, true, ignored);
-      comp->reflect(r);
+      read(c.fields, c.noted, *comp);
       if (!c.enabled) comp->set_enabled(false);
     }
   }
 
-  // The rectangle's fields ("size" already read as the size delta; "offset"
-  // is the anchored position, set by the element once its anchors are).
-  void apply_rect(const json& rect, Component& element) {
-    std::vector<PendingBinding> ignored;
-    FieldReader r(rect, index_, true, ignored);
-    element.reflect(r);
-  }
-
   const SceneSource& src_;
   const Doc& doc_;
-  PathIndex index_;
+  const PathIndex& index_;
+  std::vector<GameObject*> objects_;  // by node ordinal, while building
+  const ComponentType* rect_type_ = nullptr;
   std::vector<PendingBinding> bindings_;
   std::vector<AssetName> assets_named_;
   size_t first_binding_ = 0;
@@ -1244,7 +1442,7 @@ std::string build_scene_file(World& w, const std::string& path) {
   // for the same unchanged files; anything else is checked here.
   if (!take_checked(path, doc))
     if (error = b.check(); !error.empty()) return error;
-  b.build(w);
+  b.build(w, true);
   return {};
 }
 
