@@ -39,7 +39,44 @@ struct WorldPose {
   Quat rotation;
   Vec3 scale;
 };
-WorldPose world_pose(const Transform& t, Vec3 local_point);
+
+namespace pose_bits {
+// The tests below on the floats' bits: x == 0 holds for +0 and -0 alike, so
+// the sign bit is shifted out; 1 has one pattern. The same answers as the
+// float comparisons, without their unordered-case branches.
+inline bool zero(float f) { return (std::bit_cast<uint32_t>(f) << 1) == 0; }
+inline bool plain(Quat r, Vec3 s) {
+  constexpr uint32_t kOne = 0x3f800000u;
+  return ((std::bit_cast<uint32_t>(r.x) | std::bit_cast<uint32_t>(r.y) | std::bit_cast<uint32_t>(r.z)) << 1) == 0 &&
+         std::bit_cast<uint32_t>(r.w) == kOne && std::bit_cast<uint32_t>(s.x) == kOne &&
+         std::bit_cast<uint32_t>(s.y) == kOne && std::bit_cast<uint32_t>(s.z) == kOne;
+}
+}  // namespace pose_bits
+
+// Inline: every moving collider's shape starts here, every step.
+[[gnu::always_inline]] inline WorldPose world_pose(const Transform& t, Vec3 local_point) {
+  const Quat q = t.local_rotation();
+  Vec3 v = scale(t.local_scale(), local_point);
+  // A point on the up axis (a capsule's or sphere's centre) stays where it is
+  // under a turn about up: skip the rotation, whose result would be the same.
+  if (!(pose_bits::zero(v.x) && pose_bits::zero(v.z) && pose_bits::zero(q.x) && pose_bits::zero(q.z))) v = q * v;
+  WorldPose w{t.local_position() + v, q, t.local_scale()};
+  for (const GameObject* o = t.game_object().parent(); o; o = o->parent()) {
+    const Transform& p = o->transform();
+    const Quat r = p.local_rotation();
+    const Vec3 s = p.local_scale();
+    // A plain holder (a pool, a group) only shifts: the same sums without the
+    // multiplications by one and zero.
+    if (pose_bits::plain(r, s)) {
+      w.point = p.local_position() + w.point;
+      continue;
+    }
+    w.point = p.local_position() + r * scale(s, w.point);
+    w.rotation = r * w.rotation;
+    w.scale = scale(w.scale, s);
+  }
+  return w;
+}
 
 class Collider : public Component {
  public:

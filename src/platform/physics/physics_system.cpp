@@ -202,13 +202,21 @@ void PhysicsSystem::wake_below(GameObject& root, bool body_lookup) {
   }
   s.trigger = c->is_trigger;
   // Most colliders of a level never move: keep their shape until the pose
-  // or the settings change.
-  const ColliderSettings settings = c->settings();
-  if (changes == s.shape_changes && settings == s.shape_settings) {
+  // or the settings change. The settings are read again only after some
+  // setting anywhere was written (a shot's never are).
+  bool resized = false;
+  if (const uint64_t written = PhysicsChanges::count(); written != s.settings_read) {
+    s.settings_read = written;
+    if (const ColliderSettings now = c->settings(); !(now == s.shape_settings)) {
+      s.shape_settings = now;
+      resized = true;
+    }
+  }
+  if (changes == s.shape_changes && !resized) {
     s.steady = was_live && was_trigger == s.trigger && was_body == s.step_body;
     return;
   }
-  reshape(i, s, changes, settings);
+  reshape(i, s, changes);
 }
 
 void PhysicsSystem::park(ColliderSlot& s) {
@@ -357,12 +365,10 @@ void PhysicsSystem::physics_step(World& world, float dt) {
   begins_.clear();
 }
 
-[[gnu::always_inline]] inline void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes,
-                                                          const ColliderSettings& settings) {
+[[gnu::always_inline]] inline void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes) {
   Collider* c = s.collider;
   c->write_world_shape(s.shape);
   s.shape_changes = changes;
-  s.shape_settings = settings;
   Aabb b = s.shape.bounds();
   if (!b.finite()) {
     if (!c->warned_)

@@ -4,11 +4,22 @@
 
 namespace platform {
 
-SphereShape SphereCollider::world_sphere() const {
-  const WorldPose w = world_pose(game_object().transform(), center);
+namespace {
+
+[[gnu::always_inline]] inline SphereShape sphere_of(const SphereCollider& c) {
+  const WorldPose w = world_pose(c.game_object().transform(), c.center);
   const Vec3 s = w.scale;
   float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-  return {w.point, std::abs(radius) * k};
+  return {w.point, std::abs(c.radius) * k};
+}
+
+}  // namespace
+
+SphereShape SphereCollider::world_sphere() const { return sphere_of(*this); }
+
+void SphereCollider::write_world_shape(ColliderShape& out) const {
+  out.kind = ShapeKind::Sphere;
+  out.sphere = sphere_of(*this);
 }
 
 void SphereCollider::check_settings() const {

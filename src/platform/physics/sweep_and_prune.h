@@ -66,6 +66,8 @@ class SweepAndPrune {
     return b.u_lo <= a.u_hi && a.u_lo <= b.u_hi && b.v_lo <= a.v_hi && a.v_lo <= b.v_hi;
   }
   void refresh(const std::vector<Aabb>& boxes);
+  template <int A>
+  size_t read_moving(const std::vector<Aabb>& boxes, size_t& first_new);
   void change_set(uint32_t id, bool still);
   void choose_axis(const std::vector<Aabb>& boxes);
   void rebuild_still(const std::vector<Aabb>& boxes, bool resort);
@@ -97,6 +99,13 @@ class SweepAndPrune {
   std::vector<uint32_t> still_add_;
   size_t dropped_ = 0;
   size_t live_ = 0;
+  // Sums of the still entries' centres along each axis, for choose_axis.
+  struct Spread {
+    double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
+    size_t n = 0;
+  };
+  Spread still_spread_;
+  bool still_spread_valid_ = false;
   size_t changes_since_axis_ = 0;  // proxies come or gone since the axis was chosen
   size_t live_at_axis_ = 0;
   int axis_ = 2;
