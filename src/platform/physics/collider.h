@@ -44,12 +44,14 @@ namespace pose_bits {
 // The tests below on the floats' bits: x == 0 holds for +0 and -0 alike, so
 // the sign bit is shifted out; 1 has one pattern. The same answers as the
 // float comparisons, without their unordered-case branches.
-inline bool zero(float f) { return (std::bit_cast<uint32_t>(f) << 1) == 0; }
+inline uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+// All four zero.
+inline bool zeros(float a, float b, float c, float d) { return ((bits(a) | bits(b) | bits(c) | bits(d)) << 1) == 0; }
+// No turn and unit scale.
 inline bool plain(Quat r, Vec3 s) {
   constexpr uint32_t kOne = 0x3f800000u;
-  return ((std::bit_cast<uint32_t>(r.x) | std::bit_cast<uint32_t>(r.y) | std::bit_cast<uint32_t>(r.z)) << 1) == 0 &&
-         std::bit_cast<uint32_t>(r.w) == kOne && std::bit_cast<uint32_t>(s.x) == kOne &&
-         std::bit_cast<uint32_t>(s.y) == kOne && std::bit_cast<uint32_t>(s.z) == kOne;
+  return (((bits(r.x) | bits(r.y) | bits(r.z)) << 1) | (bits(r.w) ^ kOne) | (bits(s.x) ^ kOne) |
+          (bits(s.y) ^ kOne) | (bits(s.z) ^ kOne)) == 0;
 }
 }  // namespace pose_bits
 
@@ -59,7 +61,7 @@ inline bool plain(Quat r, Vec3 s) {
   Vec3 v = scale(t.local_scale(), local_point);
   // A point on the up axis (a capsule's or sphere's centre) stays where it is
   // under a turn about up: skip the rotation, whose result would be the same.
-  if (!(pose_bits::zero(v.x) && pose_bits::zero(v.z) && pose_bits::zero(q.x) && pose_bits::zero(q.z))) v = q * v;
+  if (!pose_bits::zeros(v.x, v.z, q.x, q.z)) v = q * v;
   WorldPose w{t.local_position() + v, q, t.local_scale()};
   for (const GameObject* o = t.game_object().parent(); o; o = o->parent()) {
     const Transform& p = o->transform();

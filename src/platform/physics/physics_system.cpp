@@ -161,7 +161,10 @@ void PhysicsSystem::remove_body(Rigidbody& b) {
   b.system_ = nullptr;
   b.slot_ = UINT32_MAX;
   --body_count_;
-  wake_below(b.game_object(), true);
+  // An object going inactive takes every collider below it out of play in
+  // the same pass (a collider is registered only while its object is
+  // active), so there is nobody to tell: a pooled shot's return.
+  if (b.game_object().active_in_hierarchy()) wake_below(b.game_object(), true);
 }
 
 // Colliders below a body that came or went look their body up again before the next step.

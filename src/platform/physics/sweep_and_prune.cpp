@@ -211,8 +211,8 @@ size_t SweepAndPrune::read_moving(const std::vector<Aabb>& boxes, size_t& first_
   size_t n = 0;
   auto read = [&](uint32_t id) {
     const Aabb& x = b[id];
-    out[n++] = {axis_value(x.min, A), axis_value(x.max, A), id, axis_value(x.min, U), axis_value(x.max, U),
-                axis_value(x.min, V), axis_value(x.max, V)};
+    out[n++] = make_entry(axis_value(x.min, A), axis_value(x.max, A), id, axis_value(x.min, U), axis_value(x.max, U),
+                          axis_value(x.min, V), axis_value(x.max, V));
   };
   for (size_t i = 0; i < settled; ++i)
     if (ids[i] != kGone) read(ids[i]);
@@ -240,7 +240,9 @@ void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
                    : axis_ == 1 ? read_moving<1>(boxes, first_new)
                                 : read_moving<2>(boxes, first_new);
   moving_sorted_.resize(n);
+  bool reordered = false;
   for (size_t i = 1; i < first_new; ++i) {
+    if (!(moving_sorted_[i].lo < moving_sorted_[i - 1].lo)) continue;
     Entry x = moving_sorted_[i];
     size_t j = i;
     while (j > 0 && x.lo < moving_sorted_[j - 1].lo) {
@@ -248,6 +250,7 @@ void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
       --j;
     }
     moving_sorted_[j] = x;
+    reordered = true;
   }
   if (first_new < n) {
     auto less = [](const Entry& a, const Entry& b) { return a.lo < b.lo; };
@@ -257,10 +260,14 @@ void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
     std::merge(moving_sorted_.begin(), mid, mid, moving_sorted_.end(), moving_scratch_.begin(), less);
     moving_sorted_.swap(moving_scratch_);
   }
-  moving_.resize(moving_sorted_.size());
-  for (size_t i = 0; i < moving_sorted_.size(); ++i) {
-    moving_[i] = moving_sorted_[i].id;
-    state_[moving_[i]].moving_at = static_cast<uint32_t>(i);
+  // The same order as the last sweep's, without gaps or newcomers: the
+  // ids and their places stand.
+  if (reordered || first_new < n || n != moving_.size()) {
+    moving_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      moving_[i] = moving_sorted_[i].id;
+      state_[moving_[i]].moving_at = static_cast<uint32_t>(i);
+    }
   }
   moving_settled_ = moving_.size();
   moving_gaps_ = 0;

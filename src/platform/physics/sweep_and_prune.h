@@ -18,7 +18,11 @@
 // Nothing here allocates once the buffers have grown to the proxy count.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/physics/aabb.h"
 
@@ -55,15 +59,39 @@ class SweepAndPrune {
     bool adding = false;   // waits in still_add_
     uint32_t moving_at = 0;  // index in moving_ while moving
   };
+  // Four floats compared at once (the compilers' vector extension).
+  using Lanes = float __attribute__((vector_size(16)));
   // A proxy's interval along the sweep axis, and its box's along the other
   // two (u, v): a sweep compares entries without going back to the boxes.
+  // The upper ends across are kept negated, (u_lo, -u_hi, v_lo, -v_hi), so
+  // that the four tests of a meeting are one comparison of lanes.
   struct Entry {
     float lo, hi;
     uint32_t id;
-    float u_lo, u_hi, v_lo, v_hi;
+    alignas(16) float across[4];
   };
-  static bool meet(const Entry& a, const Entry& b) {
-    return b.u_lo <= a.u_hi && a.u_lo <= b.u_hi && b.v_lo <= a.v_hi && a.v_lo <= b.v_hi;
+  static Entry make_entry(float lo, float hi, uint32_t id, float u_lo, float u_hi, float v_lo, float v_hi) {
+    return {lo, hi, id, {u_lo, -u_hi, v_lo, -v_hi}};
+  }
+  static Lanes lanes(const Entry& e) {
+    Lanes l;
+    std::memcpy(&l, e.across, sizeof l);
+    return l;
+  }
+  // What an entry's across lanes must not exceed to meet b's box:
+  // (u_hi, -u_lo, v_hi, -v_lo) of b. Negation is exact, so a <= -b reads as
+  // b <= a, the same comparison.
+  static Lanes reach_of(const Entry& b) {
+    const Lanes l = lanes(b);
+    return -__builtin_shufflevector(l, l, 1, 0, 3, 2);
+  }
+  static bool within(const Entry& a, Lanes limit) {
+#if defined(__SSE__)
+    return _mm_movemask_ps(_mm_cmple_ps(lanes(a), limit)) == 0xF;
+#else
+    const auto m = lanes(a) <= limit;
+    return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
   }
   void refresh(const std::vector<Aabb>& boxes);
   template <int A>
@@ -78,8 +106,8 @@ class SweepAndPrune {
   State& state(uint32_t id);
   Entry entry(const std::vector<Aabb>& boxes, uint32_t id) const {
     const Aabb& b = boxes[id];
-    return {axis_value(b.min, axis_), axis_value(b.max, axis_), id, axis_value(b.min, u_), axis_value(b.max, u_),
-            axis_value(b.min, v_), axis_value(b.max, v_)};
+    return make_entry(axis_value(b.min, axis_), axis_value(b.max, axis_), id, axis_value(b.min, u_),
+                      axis_value(b.max, u_), axis_value(b.min, v_), axis_value(b.max, v_));
   }
 
   std::vector<State> state_;
@@ -121,8 +149,9 @@ void SweepAndPrune::find_pairs(const std::vector<Aabb>& boxes, Emit&& emit) {
   // Moving with moving.
   for (size_t i = 0; i < nm; ++i) {
     const Entry& a = m[i];
+    const Lanes reach = reach_of(a);
     for (size_t j = i + 1; j < nm && m[j].lo <= a.hi; ++j)
-      if (meet(a, m[j])) emit(a.id, m[j].id);
+      if (within(m[j], reach)) emit(a.id, m[j].id);
   }
 
   // Moving with long still ones: both lists in order of lo; whichever starts
@@ -131,13 +160,20 @@ void SweepAndPrune::find_pairs(const std::vector<Aabb>& boxes, Emit&& emit) {
   for (size_t i = 0, j = 0; i < nm && j < nl;) {
     if (long_[j].lo < m[i].lo) {
       const Entry& s = long_[j];
-      for (size_t k = i; k < nm && m[k].lo <= s.hi; ++k)
-        if (meet(m[k], s)) emit(m[k].id, s.id);
+      // Most long ones lie behind or beside the moving ones: nothing to compare.
+      if (m[i].lo <= s.hi) {
+        const Lanes reach = reach_of(s);
+        for (size_t k = i; k < nm && m[k].lo <= s.hi; ++k)
+          if (within(m[k], reach)) emit(m[k].id, s.id);
+      }
       ++j;
     } else {
       const Entry& e = m[i];
-      for (size_t k = j; k < nl && long_[k].lo <= e.hi; ++k)
-        if (meet(e, long_[k])) emit(e.id, long_[k].id);
+      if (long_[j].lo <= e.hi) {
+        const Lanes reach = reach_of(e);
+        for (size_t k = j; k < nl && long_[k].lo <= e.hi; ++k)
+          if (within(long_[k], reach)) emit(e.id, long_[k].id);
+      }
       ++i;
     }
   }
@@ -168,8 +204,9 @@ void SweepAndPrune::find_pairs(const std::vector<Aabb>& boxes, Emit&& emit) {
       }
       first = hi;
     }
+    const Lanes reach = reach_of(e);
     for (size_t k = first; k < ns && short_[k].lo <= e.hi; ++k)
-      if (short_[k].hi >= e.lo && meet(e, short_[k])) emit(e.id, short_[k].id);
+      if (short_[k].hi >= e.lo && within(short_[k], reach)) emit(e.id, short_[k].id);
   }
 }
 
