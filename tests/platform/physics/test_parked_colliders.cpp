@@ -162,6 +162,13 @@ const WakeCase kWakeCases[] = {
        p.gate->transform().set_position({0, 0, 20});
      },
      {"cart_box trigger gate", "gate trigger cart_box"}},  // the cart itself is no longer told, nor named
+    {"body's object deactivated and back in one frame, then given a move",
+     [](Parked& p) {
+       p.cart->set_active(false);
+       p.cart->set_active(true);
+       p.cart_body->move_position({5, 0, 0});
+     },
+     {"cart trigger gate", "cart_box trigger gate", "gate trigger cart"}},
     {"body destroyed this frame, then a trigger met its collider",
      [](Parked& p) {
        p.world.destroy(p.cart_body);
@@ -315,5 +322,81 @@ TEST_F(Parked, HeldContactEndsWhenASideLeaves) {
     take();
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A collider on a dynamic body is looked at every step (a push may come),
+// but while the body rests its shape is kept; its settings are read again
+// only after some setting was written. Each case writes one setting of a
+// resting crate's collider so that it reaches a trigger gate (or writes one
+// away and back): the next step must see it.
+struct Resized {
+  const char* name;
+  std::function<void(GameObject& crate)> add;     // the crate's collider, clear of the gate
+  std::function<void(GameObject& crate)> change;  // made in a frame
+  bool meets;
+};
+
+void PrintTo(const Resized& c, std::ostream* os) { *os << c.name; }
+
+const Resized kResized[] = {
+    {"sphere radius", [](GameObject& o) { o.add_component<SphereCollider>(); },
+     [](GameObject& o) { o.get_component<SphereCollider>()->radius = 3; }, true},
+    {"sphere centre", [](GameObject& o) { o.add_component<SphereCollider>(); },
+     [](GameObject& o) { o.get_component<SphereCollider>()->center = {0, 0, 3}; }, true},
+    {"capsule height",
+     [](GameObject& o) {
+       auto* c = o.add_component<CapsuleCollider>();
+       c->direction = 2;
+       c->height = 1;
+     },
+     [](GameObject& o) { o.get_component<CapsuleCollider>()->height = 6; }, true},
+    {"capsule direction",
+     [](GameObject& o) {
+       auto* c = o.add_component<CapsuleCollider>();
+       c->height = 6;
+       c->radius = 0.2f;
+     },
+     [](GameObject& o) { o.get_component<CapsuleCollider>()->direction = 2; }, true},
+    {"box size", [](GameObject& o) { o.add_component<BoxCollider>(); },
+     [](GameObject& o) { o.get_component<BoxCollider>()->size = {1, 1, 6}; }, true},
+    {"box centre", [](GameObject& o) { o.add_component<BoxCollider>(); },
+     [](GameObject& o) { o.get_component<BoxCollider>()->center = {0, 0, 2.6f}; }, true},
+    {"box size written away and back", [](GameObject& o) { o.add_component<BoxCollider>(); },
+     [](GameObject& o) {
+       auto* b = o.get_component<BoxCollider>();
+       b->size = {1, 1, 6};
+       b->size = {1, 1, 1};
+     },
+     false},
+};
+
+class RestingResized : public PhysicsFixture, public ::testing::WithParamInterface<Resized> {};
+
+TEST_P(RestingResized, TheNextStepSeesTheNewShape) {
+  physics.set_gravity({});
+  box("gate", {0, 0, 0}, {1, 1, 1}, true);
+  GameObject* crate = world.create_object("crate");
+  crate->transform().set_position({0, 0, -3});
+  crate->add_component<physics_test::ContactLog>();
+  body(crate, false, false);
+  GetParam().add(*crate);
+  // At 1/60 s frames some frames have no step; resting a while, then the change.
+  frames(12);
+  ASSERT_EQ(take(), Events{});
+  GetParam().change(*crate);
+  frames(3);
+  EXPECT_EQ(take_sorted(), GetParam().meets ? (Events{"crate trigger gate", "gate trigger crate"}) : Events{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RestingResized, ::testing::ValuesIn(kResized),
+                         [](const ::testing::TestParamInfo<Resized>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 }  // namespace
