@@ -85,12 +85,22 @@ class SweepAndPrune {
     const Lanes l = lanes(b);
     return -__builtin_shufflevector(l, l, 1, 0, 3, 2);
   }
-  static bool within(const Entry& a, Lanes limit) {
+  static bool within(Lanes a, Lanes limit) {
 #if defined(__SSE__)
-    return _mm_movemask_ps(_mm_cmple_ps(lanes(a), limit)) == 0xF;
+    return _mm_movemask_ps(_mm_cmple_ps(a, limit)) == 0xF;
 #else
-    const auto m = lanes(a) <= limit;
+    const auto m = a <= limit;
     return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
+  }
+  static bool within(const Entry& a, Lanes limit) { return within(lanes(a), limit); }
+  // Lane by lane the smaller: over entries' across lanes, the box around them all.
+  static Lanes lowest(Lanes a, Lanes b) {
+#if defined(__SSE__)
+    return _mm_min_ps(a, b);
+#else
+    for (int k = 0; k < 4; ++k) a[k] = b[k] < a[k] ? b[k] : a[k];
+    return a;
 #endif
   }
   void refresh(const std::vector<Aabb>& boxes);
@@ -156,13 +166,19 @@ void SweepAndPrune::find_pairs(const std::vector<Aabb>& boxes, Emit&& emit) {
 
   // Moving with long still ones: both lists in order of lo; whichever starts
   // first is compared with the entries of the other list that start within it.
+  // A long one that misses the box around every moving one across the axis
+  // (a wall beside the squad) meets none of them.
+  Lanes around{};
+  if (nm > 0) {
+    around = lanes(m[0]);
+    for (size_t i = 1; i < nm; ++i) around = lowest(around, lanes(m[i]));
+  }
   const size_t nl = long_.size();
   for (size_t i = 0, j = 0; i < nm && j < nl;) {
     if (long_[j].lo < m[i].lo) {
       const Entry& s = long_[j];
       // Most long ones lie behind or beside the moving ones: nothing to compare.
-      if (m[i].lo <= s.hi) {
-        const Lanes reach = reach_of(s);
+      if (const Lanes reach = reach_of(s); m[i].lo <= s.hi && within(around, reach)) {
         for (size_t k = i; k < nm && m[k].lo <= s.hi; ++k)
           if (within(m[k], reach)) emit(m[k].id, s.id);
       }
