@@ -540,27 +540,24 @@ void PhysicsSystem::deliver_to(const Begin& e, const Ref<GameObject>& receiver, 
   // then nothing below would be called, and the checks can be left out.
   GameObject* r = receiver.get();
   if (!r || std::none_of(r->components().begin(), r->components().end(), told)) return;
-  // Each call may change anything, so after every one the pair, the receiver
+  // Each call may change anything, so before every one the pair, the receiver
   // and the other side are checked afresh; between calls nothing changes.
-  GameObject* o = nullptr;
-  bool checked = false;
+  // After a call the receiver is looked up again before its components are
+  // read, and the full check waits for the next component to tell.
   for (size_t i = 0;; ++i) {
-    if (!checked) {
-      if (!still_touching(e)) return;
-      r = receiver.get();
-      o = other.get();
-      if (!r || !o || !in_play(*r) || !in_play(*o)) return;
-      checked = true;
-    }
     if (i >= r->components().size()) return;
     Component* c = r->components()[i];
-    // Its object is in play; a class without the callback has nothing to be told.
+    // A class without the callback has nothing to be told.
     if (!told(c)) continue;
-    checked = false;
+    if (!still_touching(e)) return;
+    GameObject* o = other.get();
+    if (!o || !in_play(*r) || !in_play(*o)) return;
     if (e.trigger)
       c->on_trigger_enter(*o);
     else
       c->on_collision_enter(*o);
+    r = receiver.get();
+    if (!r) return;
   }
 }
 
