@@ -183,11 +183,12 @@ void SweepAndPrune::split_still() {
   }
   short_.clear();
   long_.clear();
-  float longest = 0;
+  float longest = 0, longest_long = 0;
   for (const Entry& e : still_) {
     const float length = e.hi - e.lo;
     if (length > limit) {
       long_.push_back(e);
+      longest_long = std::max(longest_long, length);
     } else {
       short_.push_back(e);
       longest = std::max(longest, length);
@@ -196,6 +197,7 @@ void SweepAndPrune::split_still() {
   // The margin covers rounding in lo - reach: a short entry that starts
   // before it ends before lo.
   reach_ = longest * 1.001f + 1e-4f;
+  long_reach_ = longest_long * 1.001f + 1e-4f;
 }
 
 // The moving entries in the last sweep's order, those that came since

@@ -16,6 +16,7 @@
 // last moving proxy's began. A still proxy far from anything moving costs
 // nothing.
 // Nothing here allocates once the buffers have grown to the proxy count.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -134,6 +135,7 @@ class SweepAndPrune {
   std::vector<Entry> short_, long_;   // still_ split by length, each sorted by lo
   std::vector<float> lengths_;        // scratch for the split
   float reach_ = 0;                   // no short entry is longer (with a margin for rounding)
+  float long_reach_ = 0;              // the same for the long ones
   std::vector<uint32_t> still_add_;
   size_t dropped_ = 0;
   size_t live_ = 0;
@@ -174,7 +176,16 @@ void SweepAndPrune::find_pairs(const std::vector<Aabb>& boxes, Emit&& emit) {
     for (size_t i = 1; i < nm; ++i) around = lowest(around, lanes(m[i]));
   }
   const size_t nl = long_.size();
-  for (size_t i = 0, j = 0; i < nm && j < nl;) {
+  // Those starting further back than the longest one's length end before
+  // the first moving one (the path behind the squad): the walk starts past them.
+  size_t j0 = 0;
+  if (nm > 0 && nl > 0) {
+    const float from = m[0].lo - long_reach_;
+    j0 = static_cast<size_t>(std::partition_point(long_.begin(), long_.end(),
+                                                  [from](const Entry& x) { return x.lo < from; }) -
+                             long_.begin());
+  }
+  for (size_t i = 0, j = j0; i < nm && j < nl;) {
     if (long_[j].lo < m[i].lo) {
       const Entry& s = long_[j];
       // Most long ones lie behind or beside the moving ones: nothing to compare.
