@@ -6,8 +6,7 @@ namespace platform {
 
 namespace {
 
-[[gnu::always_inline]] inline CapsuleShape capsule_of(const CapsuleCollider& cc) {
-  const WorldPose w = world_pose(cc.game_object().transform(), cc.center);
+[[gnu::always_inline]] inline CapsuleShape capsule_at(const CapsuleCollider& cc, const WorldPose& w) {
   const int dir = cc.direction;
   int d = dir >= 0 && dir <= 2 ? dir : 1;
   Vec3 s = w.scale;
@@ -27,11 +26,11 @@ namespace {
 
 }  // namespace
 
-CapsuleShape CapsuleCollider::world_capsule() const { return capsule_of(*this); }
+CapsuleShape CapsuleCollider::world_capsule() const { return capsule_at(*this, world_pose(transform(), center)); }
 
-void CapsuleCollider::write_world_shape(ColliderShape& out) const {
+void CapsuleCollider::write_shape_at(const WorldPose& w, ColliderShape& out) const {
   out.kind = ShapeKind::Capsule;
-  out.capsule = capsule_of(*this);
+  out.capsule = capsule_at(*this, w);
 }
 
 void CapsuleCollider::check_settings() const {

@@ -55,14 +55,19 @@ inline bool plain(Quat r, Vec3 s) {
 }
 }  // namespace pose_bits
 
-// Inline: every moving collider's shape starts here, every step.
-[[gnu::always_inline]] inline WorldPose world_pose(const Transform& t, Vec3 local_point) {
+// The pose in the parent's space: the first step of world_pose.
+[[gnu::always_inline]] inline WorldPose local_pose(const Transform& t, Vec3 local_point) {
   const Quat q = t.local_rotation();
   Vec3 v = scale(t.local_scale(), local_point);
   // A point on the up axis (a capsule's or sphere's centre) stays where it is
   // under a turn about up: skip the rotation, whose result would be the same.
   if (!pose_bits::zeros(v.x, v.z, q.x, q.z)) v = q * v;
-  WorldPose w{t.local_position() + v, q, t.local_scale()};
+  return {t.local_position() + v, q, t.local_scale()};
+}
+
+// Inline: every moving collider's shape starts here, every step.
+[[gnu::always_inline]] inline WorldPose world_pose(const Transform& t, Vec3 local_point) {
+  WorldPose w = local_pose(t, local_point);
   for (const GameObject* o = t.game_object().parent(); o; o = o->parent()) {
     const Transform& p = o->transform();
     const Quat r = p.local_rotation();
@@ -92,7 +97,10 @@ class Collider : public Component {
   virtual ColliderShape world_shape() const = 0;
   // The same, written over `out` (a moving collider's shape is rewritten
   // every step; only the parts its kind reads need writing).
-  virtual void write_world_shape(ColliderShape& out) const { out = world_shape(); }
+  void write_world_shape(ColliderShape& out) const { write_shape_at(world_pose(transform(), center), out); }
+  // The shape for w, the world pose of its centre as world_pose(transform,
+  // center) gives it (physics hands in one it made with fewer steps).
+  virtual void write_shape_at(const WorldPose& w, ColliderShape& out) const = 0;
   // The fields the shape is made from (centre, sizes, axis).
   virtual ColliderSettings settings() const = 0;
   // The enabled Rigidbody this collider moves with (own object or nearest

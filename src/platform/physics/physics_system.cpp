@@ -36,6 +36,21 @@ bool in_play(const Component& c) { return c.enabled() && !c.destroyed() && in_pl
   return true;
 }
 
+// The same, with the mark of the parents alone (above) as well.
+[[gnu::always_inline]] inline bool in_play_with_marks(const Component& c, uint64_t& mark, uint64_t& above) {
+  if (!c.enabled() || c.destroyed()) return false;
+  const GameObject& o = c.game_object();
+  if (!o.active_in_hierarchy() || o.is_template() || o.destroyed()) return false;
+  uint64_t m = 0;
+  for (const GameObject* p = o.parent(); p; p = p->parent()) {
+    if (p->destroyed()) return false;
+    m = std::max(m, p->transform().changes());
+  }
+  above = m;
+  mark = std::max(m, o.transform().changes());
+  return true;
+}
+
 // Drops the part of v that points along -n (into the surface n faces away from).
 void stop_into(Vec3& v, Vec3 n) {
   float vn = dot(v, n);
@@ -196,8 +211,8 @@ void PhysicsSystem::wake_below(GameObject& root, bool body_lookup) {
   }
   bool body_ok = s.body != kNone && bodies_[s.body].serial == s.body_serial && bodies_[s.body].live;
   s.step_body = body_ok ? s.body : kNone;
-  uint64_t changes = 0;
-  s.live = in_play_with_mark(*c, changes);
+  uint64_t changes = 0, above = 0;
+  s.live = in_play_with_marks(*c, changes, above);
   if (!s.live) return;
   if (!s.checked) {
     c->check_settings();  // here rather than on enable: fields are often set just after add_component
@@ -219,7 +234,7 @@ void PhysicsSystem::wake_below(GameObject& root, bool body_lookup) {
     s.steady = was_live && was_trigger == s.trigger && was_body == s.step_body;
     return;
   }
-  reshape(i, s, changes);
+  reshape(i, s, changes, above);
 }
 
 void PhysicsSystem::park(ColliderSlot& s) {
@@ -368,9 +383,25 @@ void PhysicsSystem::physics_step(World& world, float dt) {
   begins_.clear();
 }
 
-[[gnu::always_inline]] inline void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes) {
+[[gnu::always_inline]] inline void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes,
+                                                          uint64_t above) {
   Collider* c = s.collider;
-  c->write_world_shape(s.shape);
+  const GameObject& o = c->game_object();
+  const GameObject* parent = o.parent();
+  // Under the same lone plain holder (a pool) as at the last shape, which
+  // has not changed since: the walk up the parents would add its place to
+  // the pose in it, and nothing else.
+  if (parent && !s.lone_holder.empty() && parent->handle() == s.lone_holder && above == s.lone_holder_mark) {
+    WorldPose w = local_pose(o.transform(), c->center);
+    w.point = parent->transform().local_position() + w.point;
+    c->write_shape_at(w, s.shape);
+  } else {
+    c->write_shape_at(world_pose(o.transform(), c->center), s.shape);
+    const bool lone = parent && !parent->parent() &&
+                      pose_bits::plain(parent->transform().local_rotation(), parent->transform().local_scale());
+    s.lone_holder = lone ? parent->handle() : Handle{};
+    s.lone_holder_mark = above;
+  }
   s.shape_changes = changes;
   Aabb b = s.shape.bounds();
   if (!b.finite()) {

@@ -6,8 +6,7 @@ namespace platform {
 
 namespace {
 
-[[gnu::always_inline]] inline SphereShape sphere_of(const SphereCollider& c) {
-  const WorldPose w = world_pose(c.game_object().transform(), c.center);
+[[gnu::always_inline]] inline SphereShape sphere_at(const SphereCollider& c, const WorldPose& w) {
   const Vec3 s = w.scale;
   float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
   return {w.point, std::abs(c.radius) * k};
@@ -15,11 +14,11 @@ namespace {
 
 }  // namespace
 
-SphereShape SphereCollider::world_sphere() const { return sphere_of(*this); }
+SphereShape SphereCollider::world_sphere() const { return sphere_at(*this, world_pose(transform(), center)); }
 
-void SphereCollider::write_world_shape(ColliderShape& out) const {
+void SphereCollider::write_shape_at(const WorldPose& w, ColliderShape& out) const {
   out.kind = ShapeKind::Sphere;
-  out.sphere = sphere_of(*this);
+  out.sphere = sphere_at(*this, w);
 }
 
 void SphereCollider::check_settings() const {

@@ -400,3 +400,93 @@ INSTANTIATE_TEST_SUITE_P(Settings, RestingResized, ::testing::ValuesIn(kResized)
                          });
 
 }  // namespace
+
+namespace {
+
+// A moving collider under a root holder without turn or scale (a pooled
+// shot) has its shape made from its own pose and the holder's place alone
+// while the holder and its chain stay as they are. Each case changes the
+// holder or the mover's parent so that the mover comes to x = 10; it then
+// climbs, one step at a time, into a trigger there. A shape made the short
+// way when it should not be (or from what was cached before the change)
+// misses it.
+struct HolderCase {
+  const char* name;
+  std::function<void(World&, GameObject& holder, GameObject& mover, Vec3& local)> change;
+};
+
+void PrintTo(const HolderCase& c, std::ostream* os) { *os << c.name; }
+
+const HolderCase kHolderCases[] = {
+    {"holder moved", [](World&, GameObject& h, GameObject&, Vec3&) { h.transform().set_position({10, 0, 0}); }},
+    {"holder scaled",
+     [](World&, GameObject& h, GameObject&, Vec3& local) {
+       local = {20, 0, 0};
+       h.transform().set_local_scale({0.5f, 0.5f, 0.5f});
+     }},
+    {"holder turned",
+     [](World&, GameObject& h, GameObject&, Vec3& local) {
+       local = {0, 0, 10};
+       h.transform().set_euler_angles({0, 90, 0});
+     }},
+    {"holder put under a moved object",
+     [](World& w, GameObject& h, GameObject&, Vec3&) {
+       GameObject* level = w.create_object("level");
+       level->transform().set_position({10, 0, 0});
+       h.set_parent(level, false);
+     }},
+    {"mover put under another holder",
+     [](World& w, GameObject&, GameObject& m, Vec3&) {
+       GameObject* other = w.create_object("other");
+       other->transform().set_position({10, 0, 0});
+       m.set_parent(other, false);
+     }},
+    {"mover put under another holder, then the first one moved away",
+     [](World& w, GameObject& h, GameObject& m, Vec3&) {
+       GameObject* other = w.create_object("other");
+       m.set_parent(other, false);
+       other->transform().set_position({10, 0, 0});
+       h.transform().set_position({-50, 0, 0});
+     }},
+};
+
+class LoneHolder : public PhysicsFixture, public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P(LoneHolder, TheMoverFollowsWhatChanged) {
+  physics.set_gravity({});
+  box("target", {10, 3, 0}, {1, 1, 1}, true);
+  GameObject* holder = world.create_object("holder");
+  GameObject* mover = world.create_object("mover", holder);
+  mover->add_component<SphereCollider>()->radius = 0.25f;
+  mover->add_component<physics_test::ContactLog>();
+  body(mover, true, false);
+  Vec3 local{};
+  float climb = 0;
+  // Moved every step, as a shot is: never parked. Up is up under every holder here.
+  mover->add_component<StepHook>()->hook = [&] {
+    climb += 0.1f;
+    mover->transform().set_local_position(local + Vec3{0, climb, 0});
+  };
+  auto steps = [&](int n) {
+    for (int k = 0; k < n; ++k) world.step(0.02f);
+  };
+  steps(10);
+  GetParam().change(world, *holder, *mover, local);
+  steps(1);
+  ASSERT_NEAR(mover->transform().position().x, 10, 1e-4f) << "the case itself";
+  ASSERT_LT(mover->transform().position().y, 2) << "below the trigger";
+  EXPECT_EQ(take(), Events{});
+  steps(70);
+  ASSERT_GT(mover->transform().position().y, 4) << "past the trigger";
+  EXPECT_EQ(take_sorted(), (Events{"mover trigger target", "target trigger mover"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LoneHolder, ::testing::ValuesIn(kHolderCases),
+                         [](const ::testing::TestParamInfo<HolderCase>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+}  // namespace
