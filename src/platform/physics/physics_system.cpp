@@ -484,11 +484,13 @@ void PhysicsSystem::resolve_pushes() {
   // Deepest first per body: pushed out of the floor it stands on, a body no
   // longer catches on the edge of the next floor piece.
   // Equal depths go by pair, so the order does not depend on the sweep's.
-  std::sort(pushes_.begin(), pushes_.end(), [](const Push& x, const Push& y) {
-    if (x.body != y.body) return x.body < y.body;
-    if (x.depth != y.depth) return x.depth > y.depth;
-    return x.key < y.key;
-  });
+  // Most steps have one push (the squad's runner on the floor): nothing to sort.
+  if (pushes_.size() > 1)
+    std::sort(pushes_.begin(), pushes_.end(), [](const Push& x, const Push& y) {
+      if (x.body != y.body) return x.body < y.body;
+      if (x.depth != y.depth) return x.depth > y.depth;
+      return x.key < y.key;
+    });
   for (const Push& p : pushes_) {
     const Pair& pair = pairs_[p.pair];
     const ColliderSlot& a = colliders_[pair.a];
