@@ -441,6 +441,15 @@ const HolderCase kHolderCases[] = {
        other->transform().set_position({10, 0, 0});
        m.set_parent(other, false);
      }},
+    {"mover put under a copy of a turned holder, never moved since",
+     [](World& w, GameObject&, GameObject& m, Vec3& local) {
+       // A copy takes its pose without a change mark: the marks above the
+       // mover read as before, only the holder is another.
+       GameObject* turned = w.create_template("turned");
+       turned->transform().set_euler_angles({0, 90, 0});
+       m.set_parent(w.instantiate(*turned), false);
+       local = {0, 0, 10};
+     }},
     {"mover put under another holder, then the first one moved away",
      [](World& w, GameObject& h, GameObject& m, Vec3&) {
        GameObject* other = w.create_object("other");
