@@ -20,9 +20,11 @@ struct Aabb {
     return {{min.x - margin, min.y - margin, min.z - margin}, {max.x + margin, max.y + margin, max.z + margin}};
   }
   constexpr Vec3 center() const { return (min + max) * 0.5f; }
+  // Every moving collider's box, every step: x - x is 0 exactly for a finite
+  // x and not a number for an infinite or NaN one, so one sum tells all six.
   bool finite() const {
-    return std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(min.z) && std::isfinite(max.x) &&
-           std::isfinite(max.y) && std::isfinite(max.z);
+    const Vec3 a = min - min, b = max - max;
+    return a.x + a.y + a.z + b.x + b.y + b.z == 0;
   }
 };
 

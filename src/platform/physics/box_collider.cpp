@@ -4,15 +4,22 @@
 
 namespace platform {
 
-OrientedBox BoxCollider::world_box() const {
-  const WorldPose w = world_pose(game_object().transform(), center);
-  Vec3 s = scale(size, w.scale);
+namespace {
+
+OrientedBox box_at(const BoxCollider& c, const WorldPose& w) {
+  Vec3 s = scale(c.size, w.scale);
   OrientedBox b;
   b.center = w.point;
   b.rotation = w.rotation;
   b.half_extents = Vec3{std::abs(s.x), std::abs(s.y), std::abs(s.z)} * 0.5f;
   return b;
 }
+
+}  // namespace
+
+OrientedBox BoxCollider::world_box() const { return box_at(*this, world_pose(transform(), center)); }
+
+void BoxCollider::write_shape_at(const WorldPose& w, ColliderShape& out) const { out = ColliderShape::of(box_at(*this, w)); }
 
 void BoxCollider::check_settings() const {
   if (size->x < 0 || size->y < 0 || size->z < 0)

@@ -15,6 +15,7 @@ class BoxCollider : public Collider {
   // corners() gives the 8 world corners.
   OrientedBox world_box() const;
   ColliderShape world_shape() const override { return ColliderShape::of(world_box()); }
+  void write_shape_at(const WorldPose& w, ColliderShape& out) const override;
   ColliderSettings settings() const override;
 
   void reflect(Fields& f) override {

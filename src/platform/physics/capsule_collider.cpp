@@ -4,15 +4,16 @@
 
 namespace platform {
 
-CapsuleShape CapsuleCollider::world_capsule() const {
-  const WorldPose w = world_pose(game_object().transform(), center);
-  const int dir = direction;
+namespace {
+
+[[gnu::always_inline]] inline CapsuleShape capsule_at(const CapsuleCollider& cc, const WorldPose& w) {
+  const int dir = cc.direction;
   int d = dir >= 0 && dir <= 2 ? dir : 1;
   Vec3 s = w.scale;
   float along = std::abs(axis_value(s, d));
   float across = std::max(std::abs(axis_value(s, (d + 1) % 3)), std::abs(axis_value(s, (d + 2) % 3)));
-  float r = std::abs(radius) * across;
-  float half_segment = std::max(0.0f, std::abs(height) * along * 0.5f - r);
+  float r = std::abs(cc.radius) * across;
+  float half_segment = std::max(0.0f, std::abs(cc.height) * along * 0.5f - r);
   const Vec3 c = w.point;
   // Upright and turned about the world's up axis only (an enemy, the squad):
   // the rotated axis is exactly up, and so is the segment.
@@ -21,6 +22,15 @@ CapsuleShape CapsuleCollider::world_capsule() const {
   (d == 0 ? local_axis.x : d == 1 ? local_axis.y : local_axis.z) = 1;
   Vec3 axis = w.rotation * local_axis;
   return {c - axis * half_segment, c + axis * half_segment, r};
+}
+
+}  // namespace
+
+CapsuleShape CapsuleCollider::world_capsule() const { return capsule_at(*this, world_pose(transform(), center)); }
+
+void CapsuleCollider::write_shape_at(const WorldPose& w, ColliderShape& out) const {
+  out.kind = ShapeKind::Capsule;
+  out.capsule = capsule_at(*this, w);
 }
 
 void CapsuleCollider::check_settings() const {

@@ -17,10 +17,7 @@ class CapsuleCollider : public Collider {
   // Segment between the centres of the two round ends, and the radius.
   CapsuleShape world_capsule() const;
   ColliderShape world_shape() const override { return ColliderShape::of(world_capsule()); }
-  void write_world_shape(ColliderShape& out) const override {
-    out.kind = ShapeKind::Capsule;
-    out.capsule = world_capsule();
-  }
+  void write_shape_at(const WorldPose& w, ColliderShape& out) const override;
   ColliderSettings settings() const override;
 
   void reflect(Fields& f) override {

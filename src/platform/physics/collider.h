@@ -39,7 +39,51 @@ struct WorldPose {
   Quat rotation;
   Vec3 scale;
 };
-WorldPose world_pose(const Transform& t, Vec3 local_point);
+
+namespace pose_bits {
+// The tests below on the floats' bits: x == 0 holds for +0 and -0 alike, so
+// the sign bit is shifted out; 1 has one pattern. The same answers as the
+// float comparisons, without their unordered-case branches.
+inline uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+// All four zero.
+inline bool zeros(float a, float b, float c, float d) { return ((bits(a) | bits(b) | bits(c) | bits(d)) << 1) == 0; }
+// No turn and unit scale.
+inline bool plain(Quat r, Vec3 s) {
+  constexpr uint32_t kOne = 0x3f800000u;
+  return (((bits(r.x) | bits(r.y) | bits(r.z)) << 1) | (bits(r.w) ^ kOne) | (bits(s.x) ^ kOne) |
+          (bits(s.y) ^ kOne) | (bits(s.z) ^ kOne)) == 0;
+}
+}  // namespace pose_bits
+
+// The pose in the parent's space: the first step of world_pose.
+[[gnu::always_inline]] inline WorldPose local_pose(const Transform& t, Vec3 local_point) {
+  const Quat q = t.local_rotation();
+  Vec3 v = scale(t.local_scale(), local_point);
+  // A point on the up axis (a capsule's or sphere's centre) stays where it is
+  // under a turn about up: skip the rotation, whose result would be the same.
+  if (!pose_bits::zeros(v.x, v.z, q.x, q.z)) v = q * v;
+  return {t.local_position() + v, q, t.local_scale()};
+}
+
+// Inline: every moving collider's shape starts here, every step.
+[[gnu::always_inline]] inline WorldPose world_pose(const Transform& t, Vec3 local_point) {
+  WorldPose w = local_pose(t, local_point);
+  for (const GameObject* o = t.game_object().parent(); o; o = o->parent()) {
+    const Transform& p = o->transform();
+    const Quat r = p.local_rotation();
+    const Vec3 s = p.local_scale();
+    // A plain holder (a pool, a group) only shifts: the same sums without the
+    // multiplications by one and zero.
+    if (pose_bits::plain(r, s)) {
+      w.point = p.local_position() + w.point;
+      continue;
+    }
+    w.point = p.local_position() + r * scale(s, w.point);
+    w.rotation = r * w.rotation;
+    w.scale = scale(w.scale, s);
+  }
+  return w;
+}
 
 class Collider : public Component {
  public:
@@ -53,7 +97,10 @@ class Collider : public Component {
   virtual ColliderShape world_shape() const = 0;
   // The same, written over `out` (a moving collider's shape is rewritten
   // every step; only the parts its kind reads need writing).
-  virtual void write_world_shape(ColliderShape& out) const { out = world_shape(); }
+  void write_world_shape(ColliderShape& out) const { write_shape_at(world_pose(transform(), center), out); }
+  // The shape for w, the world pose of its centre as world_pose(transform,
+  // center) gives it (physics hands in one it made with fewer steps).
+  virtual void write_shape_at(const WorldPose& w, ColliderShape& out) const = 0;
   // The fields the shape is made from (centre, sizes, axis).
   virtual ColliderSettings settings() const = 0;
   // The enabled Rigidbody this collider moves with (own object or nearest

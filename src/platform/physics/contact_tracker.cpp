@@ -82,7 +82,8 @@ void ContactTracker::finish_step(std::vector<uint32_t>& begins) {
     if (!contains(table_, t.key) && !held_last_step(t.key)) fresh_.push_back(t);
   }
   previous_.resize(kept);
-  std::sort(fresh_.begin(), fresh_.end(), [](const Current& a, const Current& b) { return a.key < b.key; });
+  if (fresh_.size() > 1)
+    std::sort(fresh_.begin(), fresh_.end(), [](const Current& a, const Current& b) { return a.key < b.key; });
   for (const Current& t : fresh_) begins.push_back(t.payload);
   std::swap(table_, next_table_);
   added_ = 0;

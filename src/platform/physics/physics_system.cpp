@@ -36,6 +36,21 @@ bool in_play(const Component& c) { return c.enabled() && !c.destroyed() && in_pl
   return true;
 }
 
+// The same, with the mark of the parents alone (above) as well.
+[[gnu::always_inline]] inline bool in_play_with_marks(const Component& c, uint64_t& mark, uint64_t& above) {
+  if (!c.enabled() || c.destroyed()) return false;
+  const GameObject& o = c.game_object();
+  if (!o.active_in_hierarchy() || o.is_template() || o.destroyed()) return false;
+  uint64_t m = 0;
+  for (const GameObject* p = o.parent(); p; p = p->parent()) {
+    if (p->destroyed()) return false;
+    m = std::max(m, p->transform().changes());
+  }
+  above = m;
+  mark = std::max(m, o.transform().changes());
+  return true;
+}
+
 // Drops the part of v that points along -n (into the surface n faces away from).
 void stop_into(Vec3& v, Vec3 n) {
   float vn = dot(v, n);
@@ -161,7 +176,10 @@ void PhysicsSystem::remove_body(Rigidbody& b) {
   b.system_ = nullptr;
   b.slot_ = UINT32_MAX;
   --body_count_;
-  wake_below(b.game_object(), true);
+  // An object going inactive takes every collider below it out of play in
+  // the same pass (a collider is registered only while its object is
+  // active), so there is nobody to tell: a pooled shot's return.
+  if (b.game_object().active_in_hierarchy()) wake_below(b.game_object(), true);
 }
 
 // Colliders below a body that came or went look their body up again before the next step.
@@ -193,8 +211,8 @@ void PhysicsSystem::wake_below(GameObject& root, bool body_lookup) {
   }
   bool body_ok = s.body != kNone && bodies_[s.body].serial == s.body_serial && bodies_[s.body].live;
   s.step_body = body_ok ? s.body : kNone;
-  uint64_t changes = 0;
-  s.live = in_play_with_mark(*c, changes);
+  uint64_t changes = 0, above = 0;
+  s.live = in_play_with_marks(*c, changes, above);
   if (!s.live) return;
   if (!s.checked) {
     c->check_settings();  // here rather than on enable: fields are often set just after add_component
@@ -202,13 +220,21 @@ void PhysicsSystem::wake_below(GameObject& root, bool body_lookup) {
   }
   s.trigger = c->is_trigger;
   // Most colliders of a level never move: keep their shape until the pose
-  // or the settings change.
-  const ColliderSettings settings = c->settings();
-  if (changes == s.shape_changes && settings == s.shape_settings) {
+  // or the settings change. The settings are read again only after some
+  // setting anywhere was written (a shot's never are).
+  bool resized = false;
+  if (const uint64_t written = PhysicsChanges::count(); written != s.settings_read) {
+    s.settings_read = written;
+    if (const ColliderSettings now = c->settings(); !(now == s.shape_settings)) {
+      s.shape_settings = now;
+      resized = true;
+    }
+  }
+  if (changes == s.shape_changes && !resized) {
     s.steady = was_live && was_trigger == s.trigger && was_body == s.step_body;
     return;
   }
-  reshape(i, s, changes, settings);
+  reshape(i, s, changes, above);
 }
 
 void PhysicsSystem::park(ColliderSlot& s) {
@@ -358,11 +384,25 @@ void PhysicsSystem::physics_step(World& world, float dt) {
 }
 
 [[gnu::always_inline]] inline void PhysicsSystem::reshape(uint32_t i, ColliderSlot& s, uint64_t changes,
-                                                          const ColliderSettings& settings) {
+                                                          uint64_t above) {
   Collider* c = s.collider;
-  c->write_world_shape(s.shape);
+  const GameObject& o = c->game_object();
+  const GameObject* parent = o.parent();
+  // Under the same lone plain holder (a pool) as at the last shape, which
+  // has not changed since: the walk up the parents would add its place to
+  // the pose in it, and nothing else.
+  if (parent && !s.lone_holder.empty() && parent->handle() == s.lone_holder && above == s.lone_holder_mark) {
+    WorldPose w = local_pose(o.transform(), c->center);
+    w.point = parent->transform().local_position() + w.point;
+    c->write_shape_at(w, s.shape);
+  } else {
+    c->write_shape_at(world_pose(o.transform(), c->center), s.shape);
+    const bool lone = parent && !parent->parent() &&
+                      pose_bits::plain(parent->transform().local_rotation(), parent->transform().local_scale());
+    s.lone_holder = lone ? parent->handle() : Handle{};
+    s.lone_holder_mark = above;
+  }
   s.shape_changes = changes;
-  s.shape_settings = settings;
   Aabb b = s.shape.bounds();
   if (!b.finite()) {
     if (!c->warned_)
@@ -444,11 +484,13 @@ void PhysicsSystem::resolve_pushes() {
   // Deepest first per body: pushed out of the floor it stands on, a body no
   // longer catches on the edge of the next floor piece.
   // Equal depths go by pair, so the order does not depend on the sweep's.
-  std::sort(pushes_.begin(), pushes_.end(), [](const Push& x, const Push& y) {
-    if (x.body != y.body) return x.body < y.body;
-    if (x.depth != y.depth) return x.depth > y.depth;
-    return x.key < y.key;
-  });
+  // Most steps have one push (the squad's runner on the floor): nothing to sort.
+  if (pushes_.size() > 1)
+    std::sort(pushes_.begin(), pushes_.end(), [](const Push& x, const Push& y) {
+      if (x.body != y.body) return x.body < y.body;
+      if (x.depth != y.depth) return x.depth > y.depth;
+      return x.key < y.key;
+    });
   for (const Push& p : pushes_) {
     const Pair& pair = pairs_[p.pair];
     const ColliderSlot& a = colliders_[pair.a];
@@ -531,27 +573,24 @@ void PhysicsSystem::deliver_to(const Begin& e, const Ref<GameObject>& receiver, 
   // then nothing below would be called, and the checks can be left out.
   GameObject* r = receiver.get();
   if (!r || std::none_of(r->components().begin(), r->components().end(), told)) return;
-  // Each call may change anything, so after every one the pair, the receiver
+  // Each call may change anything, so before every one the pair, the receiver
   // and the other side are checked afresh; between calls nothing changes.
-  GameObject* o = nullptr;
-  bool checked = false;
+  // After a call the receiver is looked up again before its components are
+  // read, and the full check waits for the next component to tell.
   for (size_t i = 0;; ++i) {
-    if (!checked) {
-      if (!still_touching(e)) return;
-      r = receiver.get();
-      o = other.get();
-      if (!r || !o || !in_play(*r) || !in_play(*o)) return;
-      checked = true;
-    }
     if (i >= r->components().size()) return;
     Component* c = r->components()[i];
-    // Its object is in play; a class without the callback has nothing to be told.
+    // A class without the callback has nothing to be told.
     if (!told(c)) continue;
-    checked = false;
+    if (!still_touching(e)) return;
+    GameObject* o = other.get();
+    if (!o || !in_play(*r) || !in_play(*o)) return;
     if (e.trigger)
       c->on_trigger_enter(*o);
     else
       c->on_collision_enter(*o);
+    r = receiver.get();
+    if (!r) return;
   }
 }
 

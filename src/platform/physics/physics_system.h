@@ -127,7 +127,12 @@ class PhysicsSystem : public System {
     // What the shape was derived from: it is kept while neither the pose
     // (the transform chain's change mark) nor the collider's settings change.
     uint64_t shape_changes = UINT64_MAX;
-    ColliderSettings shape_settings;
+    ColliderSettings shape_settings;  // as last read
+    uint64_t settings_read = 0;       // PhysicsChanges::count() when they were read (never 0)
+    // The parent, when it is a root holder without turn or scale, and the
+    // mark of the parents then (see reshape).
+    Handle lone_holder{};
+    uint64_t lone_holder_mark = 0;
   };
   struct BodySlot {
     Rigidbody* body = nullptr;  // null: free slot
@@ -163,7 +168,7 @@ class PhysicsSystem : public System {
   };
 
   void refresh_shape(uint32_t i, ColliderSlot& s);
-  void reshape(uint32_t i, ColliderSlot& s, uint64_t changes, const ColliderSettings& settings);
+  void reshape(uint32_t i, ColliderSlot& s, uint64_t changes, uint64_t above);
   void carry_still_contacts();
   void consider(uint32_t a, uint32_t b);
   void resolve_pushes();

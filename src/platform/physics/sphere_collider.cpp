@@ -4,11 +4,21 @@
 
 namespace platform {
 
-SphereShape SphereCollider::world_sphere() const {
-  const WorldPose w = world_pose(game_object().transform(), center);
+namespace {
+
+[[gnu::always_inline]] inline SphereShape sphere_at(const SphereCollider& c, const WorldPose& w) {
   const Vec3 s = w.scale;
   float k = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-  return {w.point, std::abs(radius) * k};
+  return {w.point, std::abs(c.radius) * k};
+}
+
+}  // namespace
+
+SphereShape SphereCollider::world_sphere() const { return sphere_at(*this, world_pose(transform(), center)); }
+
+void SphereCollider::write_shape_at(const WorldPose& w, ColliderShape& out) const {
+  out.kind = ShapeKind::Sphere;
+  out.sphere = sphere_at(*this, w);
 }
 
 void SphereCollider::check_settings() const {

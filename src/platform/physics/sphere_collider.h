@@ -11,10 +11,7 @@ class SphereCollider : public Collider {
 
   SphereShape world_sphere() const;
   ColliderShape world_shape() const override { return ColliderShape::of(world_sphere()); }
-  void write_world_shape(ColliderShape& out) const override {
-    out.kind = ShapeKind::Sphere;
-    out.sphere = world_sphere();
-  }
+  void write_shape_at(const WorldPose& w, ColliderShape& out) const override;
   ColliderSettings settings() const override;
 
   void reflect(Fields& f) override {

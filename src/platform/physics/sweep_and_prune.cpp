@@ -99,23 +99,28 @@ void SweepAndPrune::leave_still(uint32_t id) {
 
 void SweepAndPrune::choose_axis(const std::vector<Aabb>& boxes) {
   // Sweep along the axis of widest spread; switch only on a clear win.
-  double sum[3] = {0, 0, 0}, sq[3] = {0, 0, 0};
-  size_t n = 0;
-  auto add = [&](uint32_t id) {
+  // Called after rebuild_still: every still entry is listed, and their
+  // centres' sums hold until the still set changes.
+  auto add = [&boxes](uint32_t id, Spread& to) {
     Vec3 c = boxes[id].center();
     for (int k = 0; k < 3; ++k) {
       double x = axis_value(c, k);
-      sum[k] += x;
-      sq[k] += x * x;
+      to.sum[k] += x;
+      to.sq[k] += x * x;
     }
-    ++n;
+    ++to.n;
   };
+  if (!still_spread_valid_) {
+    still_spread_ = {};
+    for (const Entry& e : still_) add(e.id, still_spread_);
+    still_spread_valid_ = true;
+  }
+  Spread all = still_spread_;
   for (uint32_t id : moving_)
-    if (id != kGone) add(id);
-  for (const Entry& e : still_)
-    if (state_[e.id].listed) add(e.id);
-  for (uint32_t id : still_add_)
-    if (state_[id].adding) add(id);
+    if (id != kGone) add(id, all);
+  const double* sum = all.sum;
+  const double* sq = all.sq;
+  const size_t n = all.n;
   if (n == 0) return;
   double var[3];
   for (int k = 0; k < 3; ++k) var[k] = sq[k] / double(n) - (sum[k] / double(n)) * (sum[k] / double(n));
@@ -131,6 +136,7 @@ void SweepAndPrune::choose_axis(const std::vector<Aabb>& boxes) {
 }
 
 void SweepAndPrune::rebuild_still(const std::vector<Aabb>& boxes, bool resort) {
+  still_spread_valid_ = false;
   auto less = [](const Entry& a, const Entry& b) { return a.lo < b.lo; };
   if (dropped_ > 0) {
     std::erase_if(still_, [this](const Entry& e) {
@@ -177,11 +183,12 @@ void SweepAndPrune::split_still() {
   }
   short_.clear();
   long_.clear();
-  float longest = 0;
+  float longest = 0, longest_long = 0;
   for (const Entry& e : still_) {
     const float length = e.hi - e.lo;
     if (length > limit) {
       long_.push_back(e);
+      longest_long = std::max(longest_long, length);
     } else {
       short_.push_back(e);
       longest = std::max(longest, length);
@@ -190,6 +197,31 @@ void SweepAndPrune::split_still() {
   // The margin covers rounding in lo - reach: a short entry that starts
   // before it ends before lo.
   reach_ = longest * 1.001f + 1e-4f;
+  long_reach_ = longest_long * 1.001f + 1e-4f;
+}
+
+// The moving entries in the last sweep's order, those that came since
+// after them (from first_new on); returns their count. The axis is a
+// template argument so that each entry is read in a few plain loads.
+template <int A>
+size_t SweepAndPrune::read_moving(const std::vector<Aabb>& boxes, size_t& first_new) {
+  constexpr int U = (A + 1) % 3, V = (A + 2) % 3;
+  const Aabb* b = boxes.data();
+  Entry* out = moving_sorted_.data();
+  const uint32_t* ids = moving_.data();
+  const size_t settled = std::min(moving_settled_, moving_.size());
+  size_t n = 0;
+  auto read = [&](uint32_t id) {
+    const Aabb& x = b[id];
+    out[n++] = make_entry(axis_value(x.min, A), axis_value(x.max, A), id, axis_value(x.min, U), axis_value(x.max, U),
+                          axis_value(x.min, V), axis_value(x.max, V));
+  };
+  for (size_t i = 0; i < settled; ++i)
+    if (ids[i] != kGone) read(ids[i]);
+  first_new = n;
+  for (size_t i = settled; i < moving_.size(); ++i)
+    if (ids[i] != kGone) read(ids[i]);
+  return n;
 }
 
 void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
@@ -205,15 +237,14 @@ void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
   // Those moving at the last sweep in its order: nearly sorted, so insertion
   // sort is close to linear. Newcomers are sorted on their own and merged in.
   moving_sorted_.resize(moving_.size());
-  const size_t settled = std::min(moving_settled_, moving_.size());
-  size_t n = 0;
-  for (size_t i = 0; i < settled; ++i)
-    if (moving_[i] != kGone) moving_sorted_[n++] = entry(boxes, moving_[i]);
-  const size_t first_new = n;
-  for (size_t i = settled; i < moving_.size(); ++i)
-    if (moving_[i] != kGone) moving_sorted_[n++] = entry(boxes, moving_[i]);
+  size_t first_new = 0;
+  const size_t n = axis_ == 0   ? read_moving<0>(boxes, first_new)
+                   : axis_ == 1 ? read_moving<1>(boxes, first_new)
+                                : read_moving<2>(boxes, first_new);
   moving_sorted_.resize(n);
+  bool reordered = false;
   for (size_t i = 1; i < first_new; ++i) {
+    if (!(moving_sorted_[i].lo < moving_sorted_[i - 1].lo)) continue;
     Entry x = moving_sorted_[i];
     size_t j = i;
     while (j > 0 && x.lo < moving_sorted_[j - 1].lo) {
@@ -221,6 +252,7 @@ void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
       --j;
     }
     moving_sorted_[j] = x;
+    reordered = true;
   }
   if (first_new < n) {
     auto less = [](const Entry& a, const Entry& b) { return a.lo < b.lo; };
@@ -230,10 +262,14 @@ void SweepAndPrune::refresh(const std::vector<Aabb>& boxes) {
     std::merge(moving_sorted_.begin(), mid, mid, moving_sorted_.end(), moving_scratch_.begin(), less);
     moving_sorted_.swap(moving_scratch_);
   }
-  moving_.resize(moving_sorted_.size());
-  for (size_t i = 0; i < moving_sorted_.size(); ++i) {
-    moving_[i] = moving_sorted_[i].id;
-    state_[moving_[i]].moving_at = static_cast<uint32_t>(i);
+  // The same order as the last sweep's, without gaps or newcomers: the
+  // ids and their places stand.
+  if (reordered || first_new < n || n != moving_.size()) {
+    moving_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      moving_[i] = moving_sorted_[i].id;
+      state_[moving_[i]].moving_at = static_cast<uint32_t>(i);
+    }
   }
   moving_settled_ = moving_.size();
   moving_gaps_ = 0;

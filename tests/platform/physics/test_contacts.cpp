@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "platform/physics/capsule_collider.h"
@@ -375,6 +377,68 @@ TEST_F(Contacts, MoverAlongARowOfStillTriggers) {
   Events expected;
   for (int i = 0; i < kGates; ++i) expected.push_back("gate" + std::to_string(i));
   EXPECT_EQ(seen, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A receiver with three components told in turn: the middle one acts on the
+// pair, and the last one is told only if the pair is still in play after it.
+class MidAct : public Component {
+  DM_COMPONENT_UNREGISTERED(MidAct)
+  std::function<void(MidAct&, GameObject& other)> act;
+  void on_trigger_enter(GameObject& other) override {
+    physics_test::events().push_back(game_object().name() + " acts on " + other.name());
+    act(*this, other);
+  }
+};
+
+struct MidCase {
+  const char* name;
+  std::function<void(MidAct&, GameObject& other)> act;
+  bool last_told;
+};
+
+TEST_F(Contacts, AComponentToldAfterAnotherSeesWhatItDid) {
+  const MidCase cases[] = {
+      {"nothing", [](MidAct&, GameObject&) {}, true},
+      {"other side deactivated", [](MidAct&, GameObject& other) { other.set_active(false); }, false},
+      {"other side destroyed", [](MidAct& m, GameObject& other) { m.world().destroy(&other); }, false},
+      {"own object deactivated", [](MidAct& m, GameObject&) { m.game_object().set_active(false); }, false},
+      {"own collider switched off",
+       [](MidAct& m, GameObject&) { m.game_object().get_component<BoxCollider>()->set_enabled(false); }, false},
+      {"own collider switched off and on",
+       [](MidAct& m, GameObject&) {
+         auto* c = m.game_object().get_component<BoxCollider>();
+         c->set_enabled(false);
+         c->set_enabled(true);  // a new registration: not the pair that began
+       },
+       false},
+      {"the last component switched off",
+       [](MidAct& m, GameObject&) {
+         std::vector<physics_test::ContactLog*> logs;
+         m.game_object().get_components(logs);
+         logs.back()->set_enabled(false);
+       },
+       false},
+  };
+  for (const MidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    physics_test::events().clear();
+    GameObject* gate = box("gate", {0, 0, 0}, {1, 1, 1}, true);  // its ContactLog is told first
+    gate->add_component<MidAct>()->act = c.act;
+    gate->add_component<physics_test::ContactLog>();
+    GameObject* ball = world.create_object("ball");
+    ball->add_component<SphereCollider>()->radius = 0.3f;
+    world.step(0.02f);
+    Events want{"gate trigger ball", "gate acts on ball"};
+    if (c.last_told) want.push_back("gate trigger ball");
+    EXPECT_EQ(take(), want);
+    world.destroy(gate);
+    world.destroy(ball);
+    world.step(0.02f);
+  }
 }
 
 }  // namespace

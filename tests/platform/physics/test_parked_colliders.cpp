@@ -162,6 +162,13 @@ const WakeCase kWakeCases[] = {
        p.gate->transform().set_position({0, 0, 20});
      },
      {"cart_box trigger gate", "gate trigger cart_box"}},  // the cart itself is no longer told, nor named
+    {"body's object deactivated and back in one frame, then given a move",
+     [](Parked& p) {
+       p.cart->set_active(false);
+       p.cart->set_active(true);
+       p.cart_body->move_position({5, 0, 0});
+     },
+     {"cart trigger gate", "cart_box trigger gate", "gate trigger cart"}},
     {"body destroyed this frame, then a trigger met its collider",
      [](Parked& p) {
        p.world.destroy(p.cart_body);
@@ -315,5 +322,180 @@ TEST_F(Parked, HeldContactEndsWhenASideLeaves) {
     take();
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A collider on a dynamic body is looked at every step (a push may come),
+// but while the body rests its shape is kept; its settings are read again
+// only after some setting was written. Each case writes one setting of a
+// resting crate's collider so that it reaches a trigger gate (or writes one
+// away and back): the next step must see it.
+struct Resized {
+  const char* name;
+  std::function<void(GameObject& crate)> add;     // the crate's collider, clear of the gate
+  std::function<void(GameObject& crate)> change;  // made in a frame
+  bool meets;
+};
+
+void PrintTo(const Resized& c, std::ostream* os) { *os << c.name; }
+
+const Resized kResized[] = {
+    {"sphere radius", [](GameObject& o) { o.add_component<SphereCollider>(); },
+     [](GameObject& o) { o.get_component<SphereCollider>()->radius = 3; }, true},
+    {"sphere centre", [](GameObject& o) { o.add_component<SphereCollider>(); },
+     [](GameObject& o) { o.get_component<SphereCollider>()->center = {0, 0, 3}; }, true},
+    {"capsule height",
+     [](GameObject& o) {
+       auto* c = o.add_component<CapsuleCollider>();
+       c->direction = 2;
+       c->height = 1;
+     },
+     [](GameObject& o) { o.get_component<CapsuleCollider>()->height = 6; }, true},
+    {"capsule direction",
+     [](GameObject& o) {
+       auto* c = o.add_component<CapsuleCollider>();
+       c->height = 6;
+       c->radius = 0.2f;
+     },
+     [](GameObject& o) { o.get_component<CapsuleCollider>()->direction = 2; }, true},
+    {"box size", [](GameObject& o) { o.add_component<BoxCollider>(); },
+     [](GameObject& o) { o.get_component<BoxCollider>()->size = {1, 1, 6}; }, true},
+    {"box centre", [](GameObject& o) { o.add_component<BoxCollider>(); },
+     [](GameObject& o) { o.get_component<BoxCollider>()->center = {0, 0, 2.6f}; }, true},
+    {"box size written away and back", [](GameObject& o) { o.add_component<BoxCollider>(); },
+     [](GameObject& o) {
+       auto* b = o.get_component<BoxCollider>();
+       b->size = {1, 1, 6};
+       b->size = {1, 1, 1};
+     },
+     false},
+};
+
+class RestingResized : public PhysicsFixture, public ::testing::WithParamInterface<Resized> {};
+
+TEST_P(RestingResized, TheNextStepSeesTheNewShape) {
+  physics.set_gravity({});
+  box("gate", {0, 0, 0}, {1, 1, 1}, true);
+  GameObject* crate = world.create_object("crate");
+  crate->transform().set_position({0, 0, -3});
+  crate->add_component<physics_test::ContactLog>();
+  body(crate, false, false);
+  GetParam().add(*crate);
+  // At 1/60 s frames some frames have no step; resting a while, then the change.
+  frames(12);
+  ASSERT_EQ(take(), Events{});
+  GetParam().change(*crate);
+  frames(3);
+  EXPECT_EQ(take_sorted(), GetParam().meets ? (Events{"crate trigger gate", "gate trigger crate"}) : Events{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RestingResized, ::testing::ValuesIn(kResized),
+                         [](const ::testing::TestParamInfo<Resized>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+}  // namespace
+
+namespace {
+
+// A moving collider under a root holder without turn or scale (a pooled
+// shot) has its shape made from its own pose and the holder's place alone
+// while the holder and its chain stay as they are. Each case changes the
+// holder or the mover's parent so that the mover comes to x = 10; it then
+// climbs, one step at a time, into a trigger there. A shape made the short
+// way when it should not be (or from what was cached before the change)
+// misses it.
+struct HolderCase {
+  const char* name;
+  std::function<void(World&, GameObject& holder, GameObject& mover, Vec3& local)> change;
+};
+
+void PrintTo(const HolderCase& c, std::ostream* os) { *os << c.name; }
+
+const HolderCase kHolderCases[] = {
+    {"holder moved", [](World&, GameObject& h, GameObject&, Vec3&) { h.transform().set_position({10, 0, 0}); }},
+    {"holder scaled",
+     [](World&, GameObject& h, GameObject&, Vec3& local) {
+       local = {20, 0, 0};
+       h.transform().set_local_scale({0.5f, 0.5f, 0.5f});
+     }},
+    {"holder turned",
+     [](World&, GameObject& h, GameObject&, Vec3& local) {
+       local = {0, 0, 10};
+       h.transform().set_euler_angles({0, 90, 0});
+     }},
+    {"holder put under a moved object",
+     [](World& w, GameObject& h, GameObject&, Vec3&) {
+       GameObject* level = w.create_object("level");
+       level->transform().set_position({10, 0, 0});
+       h.set_parent(level, false);
+     }},
+    {"mover put under another holder",
+     [](World& w, GameObject&, GameObject& m, Vec3&) {
+       GameObject* other = w.create_object("other");
+       other->transform().set_position({10, 0, 0});
+       m.set_parent(other, false);
+     }},
+    {"mover put under a copy of a turned holder, never moved since",
+     [](World& w, GameObject&, GameObject& m, Vec3& local) {
+       // A copy takes its pose without a change mark: the marks above the
+       // mover read as before, only the holder is another.
+       GameObject* turned = w.create_template("turned");
+       turned->transform().set_euler_angles({0, 90, 0});
+       m.set_parent(w.instantiate(*turned), false);
+       local = {0, 0, 10};
+     }},
+    {"mover put under another holder, then the first one moved away",
+     [](World& w, GameObject& h, GameObject& m, Vec3&) {
+       GameObject* other = w.create_object("other");
+       m.set_parent(other, false);
+       other->transform().set_position({10, 0, 0});
+       h.transform().set_position({-50, 0, 0});
+     }},
+};
+
+class LoneHolder : public PhysicsFixture, public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P(LoneHolder, TheMoverFollowsWhatChanged) {
+  physics.set_gravity({});
+  box("target", {10, 3, 0}, {1, 1, 1}, true);
+  GameObject* holder = world.create_object("holder");
+  GameObject* mover = world.create_object("mover", holder);
+  mover->add_component<SphereCollider>()->radius = 0.25f;
+  mover->add_component<physics_test::ContactLog>();
+  body(mover, true, false);
+  Vec3 local{};
+  float climb = 0;
+  // Moved every step, as a shot is: never parked. Up is up under every holder here.
+  mover->add_component<StepHook>()->hook = [&] {
+    climb += 0.1f;
+    mover->transform().set_local_position(local + Vec3{0, climb, 0});
+  };
+  auto steps = [&](int n) {
+    for (int k = 0; k < n; ++k) world.step(0.02f);
+  };
+  steps(10);
+  GetParam().change(world, *holder, *mover, local);
+  steps(1);
+  ASSERT_NEAR(mover->transform().position().x, 10, 1e-4f) << "the case itself";
+  ASSERT_LT(mover->transform().position().y, 2) << "below the trigger";
+  EXPECT_EQ(take(), Events{});
+  steps(70);
+  ASSERT_GT(mover->transform().position().y, 4) << "past the trigger";
+  EXPECT_EQ(take_sorted(), (Events{"mover trigger target", "target trigger mover"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, LoneHolder, ::testing::ValuesIn(kHolderCases),
+                         [](const ::testing::TestParamInfo<HolderCase>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -174,6 +176,108 @@ TEST(SweepAndPrune, ManyComingsAndGoingsBetweenSweeps) {
       if (in[a] && in[b] && !(sap.still(a) && sap.still(b)) && boxes[a].overlaps(boxes[b])) expected.emplace_back(a, b);
   EXPECT_EQ(ordered(found), expected);
   EXPECT_EQ(sap.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true)));
+}
+
+}  // namespace
+
+namespace {
+
+// Across the sweep axis the four interval tests are made at once: each side
+// of each of the two other axes must count touching as meeting and a gap of
+// one float step as apart, at negative and zero coordinates too. Each case
+// places a unit box at the origin and a second box by one corner offset.
+TEST(SweepAndPrune, BoxesMeetExactlyWhenTheyTouchOnEverySide) {
+  const float gap = std::nextafter(1.0f, 2.0f);  // one float step past touching
+  struct Case {
+    const char* name;
+    Vec3 min, max;  // the second box
+    bool meet;
+  };
+  const Case cases[] = {
+      {"touching on +x", {1, 0, 0}, {2, 1, 1}, true},
+      {"apart on +x", {gap, 0, 0}, {2, 1, 1}, false},
+      {"touching on -x", {-1, 0, 0}, {0, 1, 1}, true},
+      {"apart on -x", {-1, 0, 0}, {-0.0000001f, 1, 1}, false},
+      {"touching on +y", {0, 1, 0}, {1, 2, 1}, true},
+      {"apart on +y", {0, gap, 0}, {1, 2, 1}, false},
+      {"touching on -y", {0, -1, 0}, {1, 0, 1}, true},
+      {"apart on -y", {0, -1, 0}, {1, -0.0000001f, 1}, false},
+      {"touching on +z", {0, 0, 1}, {1, 1, 2}, true},
+      {"apart on +z", {0, 0, gap}, {1, 1, 2}, false},
+      {"touching at a negative zero", {-1, -1, -1}, {-0.0f, -0.0f, -0.0f}, true},
+      {"a point on a corner", {1, 1, 1}, {1, 1, 1}, true},
+      {"inside", {0.2f, 0.2f, 0.2f}, {0.4f, 0.4f, 0.4f}, true},
+      {"around", {-5, -5, -5}, {5, 5, 5}, true},
+      {"far out on x", {1e3f, 0, 0}, {1e3f + 1, 1, 1}, false},
+  };
+  // Along each axis in turn, so that x, y and z each take the two lanes.
+  for (int axis = 0; axis < 3; ++axis)
+    for (const Case& c : cases)
+      for (const bool second_still : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + ", sweep axis " + std::to_string(axis) +
+                     (second_still ? ", second still" : ""));
+        // Spread the filler along the axis to sweep: the axis is chosen by spread.
+        std::vector<Aabb> boxes{{{0, 0, 0}, {1, 1, 1}}, {c.min, c.max}};
+        for (int i = 0; i < 8; ++i) {
+          Vec3 at{};
+          (axis == 0 ? at.x : axis == 1 ? at.y : at.z) = 1e4f * float(i + 1);
+          boxes.push_back({at, at + Vec3{0.1f, 0.1f, 0.1f}});
+        }
+        SweepAndPrune sap;
+        for (uint32_t id = 0; id < boxes.size(); ++id) sap.insert(id);
+        sap.find_pairs(boxes, [](uint32_t, uint32_t) {});  // settles the axis
+        ASSERT_EQ(sap.axis(), axis);
+        if (second_still) sap.set_still(1, true);
+        PairList found;
+        sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
+        ASSERT_EQ(boxes[0].overlaps(boxes[1]), c.meet) << "the case itself";
+        EXPECT_EQ(ordered(found), c.meet ? (PairList{{0, 1}}) : PairList{});
+      }
+}
+
+// Moving proxies keep their order from sweep to sweep and are sorted again
+// from it: rows that cross each other on the sweep axis in one step (the
+// order turned end for end), sweeps where nothing moves (the order stands),
+// and proxies leaving and coming after either must still give every
+// overlapping pair once.
+TEST(SweepAndPrune, ProxiesCrossingOnTheAxisInOneStep) {
+  const uint32_t kIds = 60;
+  std::vector<Aabb> boxes(kIds);
+  std::vector<bool> in(kIds, true);
+  SweepAndPrune sap;
+  // Two rows along z, one running forward and one back; every step each
+  // proxy jumps past several of the other row's.
+  auto place = [&](int step) {
+    for (uint32_t id = 0; id < kIds; ++id) {
+      const float row = id % 2 == 0 ? 1.0f : -1.0f;
+      const float z = float(id / 2) * 2.0f + row * float(step) * 7.0f;
+      const float x = float(id % 3) * 0.4f;
+      boxes[id] = {{x, 0, z}, {x + 1, 1, z + 1.5f}};
+    }
+  };
+  place(0);
+  for (uint32_t id = 0; id < kIds; ++id) sap.insert(id);
+  struct Round {
+    int step;  // where the rows stand
+    uint32_t toggle;  // a proxy that leaves or comes back before the sweep (kIds: none)
+  };
+  const Round rounds[] = {{0, kIds}, {1, kIds}, {1, kIds}, {1, 7}, {2, kIds}, {2, 7}, {2, 12},
+                          {5, 12}, {5, kIds}, {-3, 3}, {-3, kIds}, {0, 3}};
+  for (const Round& r : rounds) {
+    SCOPED_TRACE("step " + std::to_string(r.step) + ", toggled " + std::to_string(r.toggle));
+    place(r.step);
+    if (r.toggle < kIds) {
+      if (in[r.toggle]) sap.remove(r.toggle); else sap.insert(r.toggle);
+      in[r.toggle] = !in[r.toggle];
+    }
+    PairList found;
+    sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
+    PairList expected;
+    for (uint32_t a = 0; a < kIds; ++a)
+      for (uint32_t b = a + 1; b < kIds; ++b)
+        if (in[a] && in[b] && boxes[a].overlaps(boxes[b])) expected.emplace_back(a, b);
+    ASSERT_EQ(ordered(found), expected) << "each pair once";
+  }
 }
 
 }  // namespace
