@@ -6,8 +6,9 @@
 void enemy_bullet_mover::on_enable() { deadline_ = static_cast<float>(world().time().time) + Removaltime; }
 
 void enemy_bullet_mover::update() {
-  transform().translate(platform::Vec3{0, 0, speed * world().time().delta_time}, platform::Space::Self);
-  if (static_cast<float>(world().time().time) > deadline_) recycle();
+  const platform::Time& time = world().time();
+  transform().translate(platform::Vec3{0, 0, speed * time.delta_time}, platform::Space::Self);
+  if (static_cast<float>(time.time) > deadline_) recycle();
 }
 
 void enemy_bullet_mover::on_trigger_enter(platform::GameObject& other) {

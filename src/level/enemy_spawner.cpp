@@ -6,6 +6,7 @@
 #include "level/mob_player_movement.h"
 #include "level/pooled_sound.h"
 #include "level/quarn_object_pool.h"
+#include "platform/core/statics.h"
 #include "platform/navigation/navigation_agent.h"
 #include "state/game_manager.h"
 
@@ -26,7 +27,16 @@ const MyLevelInfo* speed_entry(const LevelsInfo& levels, int level) {
   return &levels.MyLevels[level];
 }
 
+struct PlayerPlace {
+  platform::Handle player{};
+  uint64_t mark = 0;
+  platform::Vec3 position{};
+};
+PlayerPlace player_place;
+
 }  // namespace
+
+void EnemySpawner::reset_statics() { player_place = {}; }
 
 void EnemySpawner::on_enable() {
   place_known_ = false;  // a copy starts with its original's place
@@ -43,6 +53,13 @@ platform::Vec3 EnemySpawner::place() {
   return place_;
 }
 
+platform::Vec3 EnemySpawner::player_position(const GameObject& p) {
+  const uint64_t mark = p.transform().chain_changes();
+  if (player_place.player != p.handle() || player_place.mark != mark || mark == 0)
+    player_place = {p.handle(), mark, p.transform().position()};
+  return player_place.position;
+}
+
 void EnemySpawner::update() {
   if (!game_starter::CanStartGame) return;
   GameObject* p = player.get();
@@ -50,7 +67,7 @@ void EnemySpawner::update() {
     if (GameObject* found = world().find_with_tag("Player")) player = found;
     return;
   }
-  const float d = platform::distance(p->transform().position(), place());
+  const float d = platform::distance(player_position(*p), place());
   if (d > kOffDistance && d < kWakeDistance) {
     const float now = static_cast<float>(world().time().time);
     if (now > NextSpawn) {
@@ -93,3 +110,5 @@ void EnemySpawner::reflect(platform::Fields& f) {
   f("MySpawnClip", MySpawnClip);
   f("player", player);
 }
+
+DM_STATICS(EnemySpawner)

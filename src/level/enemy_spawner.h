@@ -22,6 +22,7 @@ class EnemySpawner : public platform::Component {
 
   void on_enable() override;
   void update() override;
+  static void reset_statics();
 
   void reflect(platform::Fields& f) override;
 
@@ -32,4 +33,7 @@ class EnemySpawner : public platform::Component {
   uint64_t place_mark_ = 0;
   bool place_known_ = false;
   platform::Vec3 place();
+  // Where the character stands, shared by the spawners of a frame and read
+  // again only when its chain of transforms changed.
+  static platform::Vec3 player_position(const platform::GameObject& p);
 };

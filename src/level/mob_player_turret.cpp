@@ -18,12 +18,17 @@ void MobPlayerTurret::update() {
 void MobPlayerTurret::fire() {
   QuarnObjectPool* pool = QuarnObjectPool::instance.get();
   if (!pool) return;
-  platform::GameObject* muzzle = ShootPose ? ShootPose.get() : &game_object();
+  platform::GameObject* muzzle = ShootPose.get();
+  if (!muzzle) muzzle = &game_object();
   const platform::Vec3 pos = muzzle->transform().position();
   const platform::Quat rot = muzzle->transform().rotation();
+  // The muzzle is the turret itself unless the scene says otherwise: its
+  // pose is read once, unless a hand-out moved it.
+  const uint64_t mark = transform().chain_changes();
   Bullet = pool->SpawnPooledObj(kPoolProjectile, pos, rot);
   MuzzlePartiical = pool->SpawnPooledObj(kPoolMuzzleFlash, pos, rot);
-  play_pooled_sound(*pool, transform().position(), transform().rotation(), MyFireClip);
+  const bool same = muzzle == &game_object() && transform().chain_changes() == mark;
+  play_pooled_sound(*pool, same ? pos : transform().position(), same ? rot : transform().rotation(), MyFireClip);
 }
 
 void MobPlayerTurret::reflect(platform::Fields& f) {

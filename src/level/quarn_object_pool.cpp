@@ -24,6 +24,7 @@ void QuarnObjectPool::start() {
       GameObject* obj = world().instantiate(*tpl, pos, rot);
       obj->set_active(false);
       kind.pooledObjs.push_back(obj);
+      seat(static_cast<int>(&kind - objRegistry.data()), static_cast<int>(kind.pooledObjs.size()) - 1);
       obj->set_parent(&self, true);
     }
   }
@@ -54,10 +55,29 @@ GameObject* QuarnObjectPool::SpawnPooledObj(int objRegIndex, platform::Vec3 spaw
   return obj;
 }
 
+void QuarnObjectPool::seat(int kind, int index) {
+  const platform::Handle h = objRegistry[kind].pooledObjs[index].handle();
+  if (h.empty()) return;
+  if (seats_.size() < h.index) seats_.resize(h.index);
+  seats_[h.index - 1] = {kind, index};
+}
+
 GameObject* QuarnObjectPool::RecyclePooledObj(int objRegIndex, GameObject* obj) {
   if (!obj || objRegIndex < 0 || objRegIndex >= static_cast<int>(objRegistry.size())) return nullptr;
-  for (const auto& pooled : objRegistry[objRegIndex].pooledObjs) {
-    if (pooled.handle() != obj->handle()) continue;
+  const auto& pooledObjs = objRegistry[objRegIndex].pooledObjs;
+  const platform::Handle h = obj->handle();
+  bool found = false;
+  if (h.index - 1 < seats_.size()) {
+    const Seat& s = seats_[h.index - 1];
+    found = s.kind == objRegIndex && s.index < static_cast<int>(pooledObjs.size()) &&
+            pooledObjs[s.index].handle() == h;
+  }
+  for (size_t i = 0; !found && i < pooledObjs.size(); ++i)
+    if (pooledObjs[i].handle() == h) {
+      found = true;
+      seat(objRegIndex, static_cast<int>(i));
+    }
+  if (found) {
     obj->set_parent(&game_object(), true);
     obj->set_active(false);
     return obj;

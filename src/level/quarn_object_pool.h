@@ -53,4 +53,16 @@ class QuarnObjectPool : public platform::Component {
     f("myTransform", myTransform);
     f("objRegistry", objRegistry);
   }
+
+ private:
+  // Where each pooled object sits in objRegistry, by its handle's slot, so
+  // a return finds it without a walk over its kind; checked against the
+  // list on every use (the list is scene data and may be edited), a miss
+  // walks the list as before.
+  struct Seat {
+    int kind = -1;
+    int index = -1;
+  };
+  std::vector<Seat> seats_;
+  void seat(int kind, int index);
 };

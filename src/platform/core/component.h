@@ -98,6 +98,7 @@ class Component {
   bool started_ = false;
   bool enabled_called_ = false;  // on_enable ran and on_disable has not
   bool destroyed_ = false;
+  uint32_t invokes_pending_ = 0;  // delayed calls listed and not cancelled: most have none to look for
 };
 
 namespace detail {

@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/world.h"
@@ -108,6 +109,45 @@ bool has_negative_zero(Quat q) {
   return neg_zero(q.x) || neg_zero(q.y) || neg_zero(q.z) || neg_zero(q.w);
 }
 
+// The point p taken out of a local pose: the inverse of place_in.
+Vec3 unplace(Vec3 p, Vec3 pos, Quat rot, Vec3 scl) {
+  p = rot.inverse() * (p - pos);
+  auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {div(p.x, scl.x), div(p.y, scl.y), div(p.z, scl.z)};
+}
+
+bool sign_set(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u >> 31;
+}
+
+// unplace at the identity, with its bits, for a point with a zero
+// component (one without is left as it is). Subtracting +0, turning by the
+// inverse of the unrotated quaternion and dividing by 1 leave every nonzero
+// component as it is. The turn adds zeros to each component (the products
+// with the quaternion's -0s), whose signs follow from the signs of the
+// point's components alone: a -0 component stays -0 only when both zeros
+// added to it are -0 too, and comes out +0 otherwise. (Shots flying at
+// x = 0 or y = 0 under the pool come here on every move.)
+Vec3 unplace_zeros_at_identity(Vec3 p) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+    return unplace(p, {}, {}, Vec3::one());  // the products are no zeros then
+  const bool sx = sign_set(p.x), sy = sign_set(p.y), sz = sign_set(p.z);
+  // The signs of t = cross(v, p) * 2 (v the quaternion's -0s), then of cross(v, t).
+  const bool tx = !sz && sy, ty = !sx && sz, tz = !sy && sx;
+  const bool cx = !tz && ty, cy = !tx && tz, cz = !ty && tx;
+  auto out = [](float f, bool t, bool c) { return f == 0 && !(t && c) ? 0.0f : f; };
+  return {out(p.x, tx, cx), out(p.y, ty, cy), out(p.z, tz, cz)};
+}
+
+// A component is +0 or -0 (tested on the bits: cheaper than float compares).
+inline bool has_zero(Vec3 p) {
+  uint32_t u[3];
+  std::memcpy(u, &p, sizeof u);
+  return !(u[0] << 1) || !(u[1] << 1) || !(u[2] << 1);
+}
+
 }  // namespace
 
 Vec3 Transform::position() const {
@@ -139,9 +179,13 @@ Vec3 Transform::lossy_scale() const {
 void Transform::set_position(Vec3 p) {
   const GameObject* up = owner_->parent_;
   Vec3 local = p;
-  // Under a root holder at the identity, the shortcut of inverse_transform_point without the calls.
-  if (up && (up->parent_ || !up->transform_.at_identity() || p.x == 0 || p.y == 0 || p.z == 0))
-    local = up->transform_.inverse_transform_point(p);
+  // Under a root holder at the identity, inverse_transform_point without the calls.
+  if (up) {
+    if (up->parent_ || !up->transform_.at_identity())
+      local = up->transform_.inverse_transform_point(p);
+    else if (has_zero(p))
+      local = unplace_zeros_at_identity(p);
+  }
   if (position_watched_) note_position(local);
   local_position_ = local;
   mark_changed();
@@ -165,12 +209,8 @@ Vec3 Transform::transform_point(Vec3 local) const {
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
   Transform* par = parent();
   Vec3 p = par ? par->inverse_transform_point(world) : world;
-  // At the identity the steps below leave a point with no zero component
-  // as it is (a zero one may change sign: that takes the full steps).
-  if (at_identity() && p.x != 0 && p.y != 0 && p.z != 0) return p;
-  p = local_rotation_.inverse() * (p - local_position_);
-  auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-  return {div(p.x, local_scale_.x), div(p.y, local_scale_.y), div(p.z, local_scale_.z)};
+  if (at_identity()) return has_zero(p) ? unplace_zeros_at_identity(p) : p;
+  return unplace(p, local_position_, local_rotation_, local_scale_);
 }
 
 void Transform::translate(Vec3 delta, Space space) {

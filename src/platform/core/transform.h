@@ -107,8 +107,14 @@ class Transform {
     // The three members lie together: one compare of their bytes.
     static_assert(offsetof(Transform, local_rotation_) == offsetof(Transform, local_position_) + sizeof(Vec3) &&
                   offsetof(Transform, local_scale_) == offsetof(Transform, local_rotation_) + sizeof(Quat));
-    static constexpr float kPlain[10] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
-    identity_ = std::memcmp(&local_position_, kPlain, sizeof kPlain) == 0;
+    // Compared as five words in line (a call to memcmp cost more than the
+    // compare, on every change of every transform): the position and the
+    // quaternion's x, y, z are +0, then w and the scale are 1.0f each.
+    static_assert(sizeof(Vec3) == 12 && sizeof(Quat) == 16);
+    constexpr uint64_t kTwoOnes = 0x3f8000003f800000ull;
+    uint64_t w[5];
+    std::memcpy(w, &local_position_, sizeof w);
+    identity_ = (w[0] | w[1] | w[2] | (w[3] ^ kTwoOnes) | (w[4] ^ kTwoOnes)) == 0;
   }
   bool change_watched_ = false;
   void note_watched_change() {

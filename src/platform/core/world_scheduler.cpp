@@ -18,18 +18,23 @@ void World::add_invoke(Component* c, std::string_view method, float seconds, flo
   }
   const double due = time_.time + std::max(0.0f, seconds);
   invokes_.push_back({c, m, due, period, false});
+  ++c->invokes_pending_;
   invokes_due_ = std::min(invokes_due_, due);
 }
 
 void World::cancel_invoke(const Component* c, std::string_view method) {
+  // A pooled object's disable cancels its return, usually made already.
+  if (c->invokes_pending_ == 0) return;
   for (auto& iv : invokes_)
     if (iv.owner == c && !iv.cancelled && (method.empty() || iv.method->name == method)) {
       iv.cancelled = true;
+      --iv.owner->invokes_pending_;
       invokes_cancelled_ = true;
     }
 }
 
 bool World::is_invoking(const Component* c, std::string_view method) const {
+  if (c->invokes_pending_ == 0) return false;
   for (const auto& iv : invokes_)
     if (!iv.cancelled && iv.owner == c && (method.empty() || iv.method->name == method)) return true;
   return false;
@@ -45,6 +50,7 @@ void World::run_invokes() {
     if (iv.cancelled) continue;
     if (iv.owner->destroyed_) {
       iv.cancelled = true;
+      --iv.owner->invokes_pending_;
       continue;
     }
     if (time_.time < iv.due) continue;
@@ -52,8 +58,10 @@ void World::run_invokes() {
     const MethodEntry* m = iv.method;
     if (iv.period >= 0)
       iv.due += std::max(iv.period, 1e-4f);
-    else
+    else {
       iv.cancelled = true;
+      --owner->invokes_pending_;
+    }
     m->call(owner, Value{});  // may add invokes: iv is not used after this
   }
   std::erase_if(invokes_, [](const Invoke& iv) { return iv.cancelled; });
@@ -101,6 +109,7 @@ void World::stop_routine(RoutineId id) {
 }
 
 void World::stop_routines_of(const Component* owner) {
+  if (routines_.empty()) return;  // a pooled object's return, with no routine anywhere
   for (auto& s : routines_)
     if (s.owner == owner && s.handle) {
       if (s.running)

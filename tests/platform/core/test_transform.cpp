@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -102,20 +103,23 @@ TEST(Transform, EulerRoundTripAndMovingAlongOwnAxes) {
 // they must give the bits of the full steps, signed zeros included (a -0
 // turned into +0 changes a run), and a parent that only looks like the
 // identity (a -0 in its position) must take the full steps.
+template <class T>
+bool same(T a, T b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+std::string show(Vec3 v) {
+  return std::to_string(v.x) + (std::signbit(v.x) ? "(-)" : "") + "," + std::to_string(v.y) +
+         (std::signbit(v.y) ? "(-)" : "") + "," + std::to_string(v.z) + (std::signbit(v.z) ? "(-)" : "");
+}
+// The steps as written out in full, for a parent without a parent.
+Vec3 place(const Transform& t, Vec3 p) { return t.local_position() + t.local_rotation() * scale(t.local_scale(), p); }
+Vec3 unplace(const Transform& t, Vec3 p) {
+  p = t.local_rotation().inverse() * (p - t.local_position());
+  auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return Vec3{div(p.x, t.local_scale().x), div(p.y, t.local_scale().y), div(p.z, t.local_scale().z)};
+}
+
 TEST(Transform, ParentsAtTheIdentityGiveTheBitsOfTheFullSteps) {
-  auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-  auto show = [](Vec3 v) { return std::to_string(v.x) + (std::signbit(v.x) ? "(-)" : "") + "," + std::to_string(v.y) +
-                                  (std::signbit(v.y) ? "(-)" : "") + "," + std::to_string(v.z) +
-                                  (std::signbit(v.z) ? "(-)" : ""); };
-  // The steps as written out in full, for a parent without a parent.
-  auto place = [](const Transform& t, Vec3 p) {
-    return t.local_position() + t.local_rotation() * scale(t.local_scale(), p);
-  };
-  auto unplace = [](const Transform& t, Vec3 p) {
-    p = t.local_rotation().inverse() * (p - t.local_position());
-    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return Vec3{div(p.x, t.local_scale().x), div(p.y, t.local_scale().y), div(p.z, t.local_scale().z)};
-  };
   const float n0 = -0.0f;
   const Vec3 points[] = {{0, 0, 0}, {n0, 0, n0}, {1, n0, 2}, {-3, 0.5f, n0}, {n0, n0, n0}, {1, 2, 3}};
   const Quat turns[] = {{0, 0, 0, 1}, {n0, n0, n0, 1}, {0, 0.38268343f, 0, 0.9238795f},
@@ -154,6 +158,44 @@ TEST(Transform, ParentsAtTheIdentityGiveTheBitsOfTheFullSteps) {
           EXPECT_TRUE(same(ct.local_position(), want)) << show(ct.local_position()) << " want " << show(want);
         }
       }
+  }
+}
+
+// Under holders at the identity, a point with a zero component keeps its
+// nonzero components and gets each zero's sign from the full steps' sums of
+// zeros: every pattern of signs and zeros, and points that are not finite
+// (where the full steps give NaNs), set under a root holder and under a
+// holder inside another, and read back through both.
+TEST(Transform, ZerosUnderHoldersAtTheIdentityTakeTheFullStepsSigns) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f, -0.0f, 1.5f, -2.5f};
+  std::vector<Vec3> points;
+  for (float x : values)
+    for (float y : values)
+      for (float z : values) points.push_back({x, y, z});
+  for (Vec3 odd : {Vec3{0, inf, 1}, Vec3{-0.0f, nan, 0}, Vec3{-inf, 0, -0.0f}}) points.push_back(odd);
+  test::WorldFixture f;
+  GameObject* root = f.world.create_object("root holder");
+  GameObject* inner = f.world.create_object("inner holder", root);
+  GameObject* under_root = f.world.create_object("under root", root);
+  GameObject* under_inner = f.world.create_object("under inner", inner);
+  auto same_or_nans = [](Vec3 a, Vec3 b) {
+    auto one = [](float x, float y) { return std::isnan(x) ? std::isnan(y) : same(x, y); };
+    return one(a.x, b.x) && one(a.y, b.y) && one(a.z, b.z);
+  };
+  for (Vec3 p : points) {
+    SCOPED_TRACE("p=" + show(p));
+    const Vec3 want = unplace(root->transform(), p);
+    EXPECT_TRUE(same_or_nans(root->transform().inverse_transform_point(p), want))
+        << show(root->transform().inverse_transform_point(p)) << " want " << show(want);
+    under_root->transform().set_position(p);
+    EXPECT_TRUE(same_or_nans(under_root->transform().local_position(), want))
+        << show(under_root->transform().local_position()) << " want " << show(want);
+    const Vec3 want_inner = unplace(inner->transform(), want);
+    under_inner->transform().set_position(p);
+    EXPECT_TRUE(same_or_nans(under_inner->transform().local_position(), want_inner))
+        << show(under_inner->transform().local_position()) << " want " << show(want_inner);
   }
 }
 
