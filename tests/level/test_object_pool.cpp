@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "level/disable_me_after_time.h"
 #include "pool_scene.h"
 
 using namespace platform;
@@ -135,6 +141,117 @@ TEST(ObjectPool, TheLastPoolCreatedIsTheInstance) {
   EXPECT_EQ(QuarnObjectPool::instance.get(), first);
   auto* second = f.object("p2")->add_component<QuarnObjectPool>();
   EXPECT_EQ(QuarnObjectPool::instance.get(), second);
+}
+
+// Writes what its pooled object goes through: every enable and disable,
+// and the first update after each enable.
+class Witness : public Component {
+  DM_COMPONENT_UNREGISTERED(Witness)
+  std::vector<std::string>* seen = nullptr;
+  void on_enable() override {
+    seen->push_back("enable");
+    updated_ = false;
+  }
+  void on_disable() override { seen->push_back("disable"); }
+  void update() override {
+    if (!std::exchange(updated_, true)) seen->push_back("update");
+  }
+
+ private:
+  bool updated_ = false;
+};
+
+// Runs a step once, from its update at a game time: before the pooled
+// objects' updates in the frame (it was woken before them).
+class Hand : public Component {
+  DM_COMPONENT_UNREGISTERED(Hand)
+  float at = 0;
+  std::function<void()> step;
+  void update() override {
+    if (step && world().time().time >= at) std::exchange(step, nullptr)();
+  }
+};
+
+// A flash returned a second after each hand-out: its pending return must
+// not cut a later use short, nor outlive it, whatever happened while it
+// was parked or between a return and the next hand-out.
+TEST(ObjectPool, AReturnAfterTimeFollowsEachHandOut) {
+  struct Case {
+    const char* name;
+    float at;  // the step's game time; the first hand-out is at about 0
+    std::function<void(QuarnObjectPool&, GameObject&, test::GameFixture&)> step;
+    std::vector<std::string> seen;  // over 3 s
+    bool active_at_1_2, active_at_3;
+  };
+  auto return_and_hand_out = [](QuarnObjectPool& pool, GameObject& o, test::GameFixture&) {
+    pool.RecyclePooledObj(0, &o);
+    pool.SpawnPooledObj(0, {}, {});
+  };
+  const std::vector<std::string> twice{"enable", "update", "disable", "enable", "update", "disable"};
+  const Case cases[] = {
+      {"returned by hand and handed out in the same frame", 0.5f, return_and_hand_out, twice, true, false},
+      {"returned on time, handed out again", 1.1f, [](QuarnObjectPool& pool, GameObject&,
+                                                        test::GameFixture&) { pool.SpawnPooledObj(0, {}, {}); },
+       twice, true, false},
+      {"its timer switched off while parked", 0.5f,
+       [](QuarnObjectPool& pool, GameObject& o, test::GameFixture&) {
+         pool.RecyclePooledObj(0, &o);
+         o.get_component<DisableMeAfterTime>()->set_enabled(false);
+         pool.SpawnPooledObj(0, {}, {});
+       },
+       {"enable", "update", "disable", "enable", "update"}, true, true},
+      {"destroyed while parked", 0.5f,
+       [](QuarnObjectPool& pool, GameObject& o, test::GameFixture& f) {
+         pool.RecyclePooledObj(0, &o);
+         f.world.destroy(&o);
+       },
+       {"enable", "update", "disable"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::GameFixture f;
+    std::vector<std::string> seen;
+    Hand* hand = f.object("hand")->add_component<Hand>();
+    GameObject* tpl = f.tpl("Flash");
+    auto* timer = tpl->add_component<DisableMeAfterTime>();
+    timer->MyPoolIndex = 0;
+    timer->Timer = 1.0f;
+    tpl->add_component<Witness>()->seen = &seen;
+    QuarnObjectPool* pool = test::make_pool(f, {{tpl, 1}});
+    Ref<GameObject> flash = pool->SpawnPooledObj(0, {}, {});
+    seen.erase(seen.begin(), seen.end() - 1);  // made and parked before the first frame
+    hand->at = static_cast<float>(f.world.time().time) + c.at;
+    hand->step = [&] { c.step(*pool, *flash, f); };
+    f.seconds(1.2f);
+    EXPECT_EQ(flash && flash->active_self(), c.active_at_1_2);
+    f.seconds(1.8f);
+    EXPECT_EQ(flash && flash->active_self(), c.active_at_3);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(f.warnings_and_errors(), 0);
+    EXPECT_EQ(f.world.invoke_count(), 0u) << "nothing left waiting";
+  }
+}
+
+// The pool finds a returned object wherever its kind's list holds it,
+// after the list was edited too.
+TEST(ObjectPool, ReturnsFindTheirObjectAfterTheListChanged) {
+  test::GameFixture f;
+  QuarnObjectPool* pool = test::make_pool(f, {{f.tpl("Bullet"), 3}, {f.tpl("Enemy"), 2}});
+  auto& bullets = pool->objRegistry[0].pooledObjs;
+  std::reverse(bullets.begin(), bullets.end());
+  bullets.push_back(pool->objRegistry[1].pooledObjs[0]);  // one enemy now in both kinds
+  GameObject* enemy = pool->objRegistry[1].pooledObjs[0].get();
+  for (GameObject* o : {bullets[0].get(), bullets[2].get(), enemy}) {
+    o->set_active(true);
+    EXPECT_EQ(pool->RecyclePooledObj(0, o), o) << o->name();
+    EXPECT_FALSE(o->active_self());
+  }
+  enemy->set_active(true);
+  EXPECT_EQ(pool->RecyclePooledObj(1, enemy), enemy);
+  bullets.pop_back();
+  enemy->set_active(true);
+  EXPECT_EQ(pool->RecyclePooledObj(0, enemy), nullptr) << "taken out of the bullets";
+  EXPECT_TRUE(enemy->active_self());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/core/log.h"
 #include "recorder.h"
 
@@ -142,6 +145,91 @@ TEST(DelayedCalls, CancelRepeatSurviveDeactivationAndDieWithComponent) {
   f.world.destroy(r);
   f.frames(30);
   EXPECT_EQ(calls(), (std::vector<std::string>{"r:disable", "r:destroy"})) << "dropped with the component";
+}
+
+// Two methods to delay; A can ask for itself again from its own call.
+class Delayed : public Component {
+  DM_COMPONENT_UNREGISTERED(Delayed)
+  bool again = false;
+  void A() {
+    calls().push_back("A");
+    if (std::exchange(again, false)) invoke("A", 0.5f);
+  }
+  void B() { calls().push_back("B"); }
+  static void bind(Methods& m) {
+    m("A", &Delayed::A);
+    m("B", &Delayed::B);
+  }
+};
+
+// Whatever way a call ended before (run, repeated, cancelled, asked for
+// again from its own call), the ones still waiting are seen and cancelled.
+TEST(DelayedCalls, TheCallsStillWaitingAreSeenAndCancelledAfterOthersEnd) {
+  struct Case {
+    const char* name;
+    std::function<void(Delayed&)> before;  // then 0.2 s pass; A at 0.1 s has run
+    std::vector<std::string> ran;          // by then
+  };
+  const Case cases[] = {
+      {"one run, the other waiting",
+       [](Delayed& d) {
+         d.invoke("A", 0.1f);
+         d.invoke("B", 0.5f);
+       },
+       {"A"}},
+      {"the same name twice, one run",
+       [](Delayed& d) {
+         d.invoke("A", 0.1f);
+         d.invoke("A", 0.5f);
+         d.invoke("B", 0.5f);
+       },
+       {"A"}},
+      {"one cancelled",
+       [](Delayed& d) {
+         d.invoke("A", 0.1f);
+         d.invoke("B", 0.5f);
+         d.invoke("B", 0.05f);
+         d.cancel_invoke("A");
+       },
+       {"B"}},
+      {"asked for again from its call",
+       [](Delayed& d) {
+         d.again = true;
+         d.invoke("A", 0.1f);
+         d.invoke("B", 0.5f);
+       },
+       {"A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WorldFixture f;
+    auto* d = f.world.create_object("o")->add_component<Delayed>();
+    f.frames(1);
+    calls().clear();
+    c.before(*d);
+    f.frames(12);
+    EXPECT_EQ(calls(), c.ran);
+    EXPECT_TRUE(d->is_invoking("B"));
+    EXPECT_TRUE(d->is_invoking(""));  // any
+    d->cancel_invoke("B");
+    EXPECT_FALSE(d->is_invoking("B"));
+    d->cancel_invoke("A");
+    EXPECT_FALSE(d->is_invoking(""));
+    calls().clear();
+    f.frames(60);
+    EXPECT_TRUE(calls().empty()) << calls().front();
+    EXPECT_EQ(f.world.invoke_count(), 0u);
+  }
+  // A repeating call goes on being seen after each of its runs.
+  test::WorldFixture f;
+  auto* d = f.world.create_object("o")->add_component<Delayed>();
+  d->invoke_repeating("A", 0.05f, 0.05f);
+  f.frames(20);
+  EXPECT_TRUE(d->is_invoking("A"));
+  d->cancel_invoke("A");
+  calls().clear();
+  f.frames(20);
+  EXPECT_TRUE(calls().empty());
 }
 
 TEST(DelayedCalls, UnknownMethodIsLogged) {
