@@ -107,14 +107,15 @@ class Transform {
     // The three members lie together: one compare of their bytes.
     static_assert(offsetof(Transform, local_rotation_) == offsetof(Transform, local_position_) + sizeof(Vec3) &&
                   offsetof(Transform, local_scale_) == offsetof(Transform, local_rotation_) + sizeof(Quat));
-    // Compared as five words in line (a call to memcmp cost more than the
-    // compare, on every change of every transform): the position and the
+    // Compared as five words, the first one that differs ending it (on
+    // every change of every transform; most moved objects are off the
+    // origin, so the first word usually settles it): the position and the
     // quaternion's x, y, z are +0, then w and the scale are 1.0f each.
     static_assert(sizeof(Vec3) == 12 && sizeof(Quat) == 16);
     constexpr uint64_t kTwoOnes = 0x3f8000003f800000ull;
     uint64_t w[5];
     std::memcpy(w, &local_position_, sizeof w);
-    identity_ = (w[0] | w[1] | w[2] | (w[3] ^ kTwoOnes) | (w[4] ^ kTwoOnes)) == 0;
+    identity_ = w[0] == 0 && w[1] == 0 && w[2] == 0 && w[3] == kTwoOnes && w[4] == kTwoOnes;
   }
   bool change_watched_ = false;
   void note_watched_change() {
