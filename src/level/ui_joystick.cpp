@@ -31,7 +31,7 @@ void UIJoystick::update() {
   // physics step it missed the presses of frames that have none (one in six
   // at 60 frames a second), which then steered from the old centre.
   place_under_new_fingers();
-  if (!inputmanager) inputmanager = world().find_object_of_type<InputManager>();
+  if (!kept_input_.get(inputmanager, world())) inputmanager = world().find_object_of_type<InputManager>();
   if (!returnToStartPos) return;
   platform::RectElement* h = handle.get();
   if (!h) return;
@@ -41,7 +41,7 @@ void UIJoystick::update() {
     // centre instead of flinging it past.
     const float k = std::min(autoReturnSpeed * world().time().delta_time, 1.0f);
     h->set_anchored_position(offset - offset * k);
-    if (InputManager* im = inputmanager.get()) im->OnTouchScreenJoystickEvent({0, 0});
+    if (InputManager* im = kept_input_.get(inputmanager, world())) im->OnTouchScreenJoystickEvent({0, 0});
   } else {
     returnToStartPos = false;
   }

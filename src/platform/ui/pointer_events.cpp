@@ -54,6 +54,45 @@ void each_handler(GameObject& o, F&& f) {
   }
 }
 
+}  // namespace
+
+// each_handler for the pressed object of a drag, every frame: the handlers
+// are picked out once and kept while no component is added or freed. A
+// handler that adds one sends the rest of the walk the long way, as
+// each_handler would see the new component too.
+template <class F>
+void PointerEvents::each_kept_handler(GameObject& o, HandlerList& list, F&& f) {
+  World& w = o.world();
+  if (list.serial != w.component_serial() || list.object != o.handle()) {
+    list = {};
+    list.serial = w.component_serial();
+    list.object = o.handle();
+    list.count = o.components().size();
+    for (size_t i = 0; i < o.components().size(); ++i)
+      if (auto* h = component_cast<PointerHandler>(o.components()[i])) {
+        if (list.n == HandlerList::kMax || i > 255) {
+          list.serial = 0;  // too many to keep: looked for every time
+          return each_handler(o, f);
+        }
+        list.index[list.n] = static_cast<uint8_t>(i);
+        list.handler[list.n++] = h;
+      }
+  }
+  for (size_t k = 0; k < list.n; ++k) {
+    Component* c = o.components()[list.index[k]];
+    if (live(c) && c->is_active_and_enabled()) f(*list.handler[k]);
+    if (w.component_serial() != list.serial) {
+      for (size_t i = list.index[k] + 1; i < o.components().size(); ++i) {
+        Component* d = o.components()[i];
+        if (live(d) && d->is_active_and_enabled())
+          if (auto* h = component_cast<PointerHandler>(d)) f(*h);
+      }
+      return;
+    }
+  }
+}
+
+namespace {
 bool takes_drag(const GameObject& o) {
   for (Component* c : o.components())
     if (live(c))
@@ -217,7 +256,32 @@ bool PointerEvents::same_canvases() const {
   return true;
 }
 
+bool PointerEvents::quiet_since_look(const World& world) const {
+  // Every canvas of the scene and everything above it is watched (see
+  // note_look), so the same count means none was switched, moved, enabled
+  // or destroyed: the list would come out the same, unless an order moved.
+  // The same components and scene: the same canvases to choose from.
+  if (look_.world != &world || look_.layout != LayoutChanges::count() || look_.serial != world.component_serial() ||
+      look_.scene != world.active_scene_id() || canvas_sorts_.size() != canvases_.size())
+    return false;
+  for (size_t i = 0; i < canvases_.size(); ++i)
+    if (canvases_[i]->sort_order != canvas_sorts_[i] || !canvases_[i]->placed_as_last(canvas_rects_[i])) return false;
+  return true;
+}
+
+void PointerEvents::note_look(const World& world, uint64_t looked_at) {
+  for (Canvas* c : kept_canvases_.all)
+    for (GameObject* o = &c->game_object(); o; o = o->parent()) o->watch_layout();
+  look_ = {&world, looked_at, world.component_serial(), world.active_scene_id()};
+  canvas_sorts_.resize(canvases_.size());
+  for (size_t i = 0; i < canvases_.size(); ++i) canvas_sorts_[i] = canvases_[i]->sort_order;
+}
+
 void PointerEvents::layout(World& world) {
+  // The canvases, their areas and the count are as at the last look, which
+  // then found nothing to lay out or laid out what had changed before it:
+  // a look now would find the same and do nothing.
+  if (quiet_since_look(world)) return;
   collect_canvases(world, canvases_, kept_canvases_);
   canvas_rects_.resize(canvases_.size());
   for (size_t i = 0; i < canvases_.size(); ++i) canvas_rects_[i] = canvases_[i]->refresh();
@@ -225,7 +289,10 @@ void PointerEvents::layout(World& world) {
   // marks were taken of is watched), and the canvases are the same: the
   // marks would all compare equal, so there is nothing to lay out.
   const uint64_t changes = LayoutChanges::count();
-  if (changes == looked_at_ && same_canvases()) return;
+  if (changes == looked_at_ && same_canvases()) {
+    note_look(world, changes);
+    return;
+  }
   looked_at_ = changes;
   ++marked_looks_;
   marks_at_ = 0;
@@ -256,9 +323,11 @@ void PointerEvents::layout(World& world) {
   canvas_marks_.resize(canvases_.size());
   marks_.resize(marks_at_);
   group_marks_.resize(group_marks_at_);
+  note_look(world, changes);
 }
 
 void PointerEvents::layout_all(World& world) {
+  look_ = {};  // the list below is not the one the last look kept
   collect_canvases(world, canvases_, kept_canvases_);
   for (Canvas* c : canvases_) {
     c->refresh();
@@ -268,9 +337,10 @@ void PointerEvents::layout_all(World& world) {
 }
 
 RectElement* PointerEvents::hit_test(World& world, Vec2 sp, Canvas** canvas_out) {
-  collect_canvases(world, canvases_, kept_canvases_);
-  for (size_t i = canvases_.size(); i-- > 0;) {
-    Canvas* c = canvases_[i];
+  // A list of its own: the layout's stays the one its last look found.
+  collect_canvases(world, hit_canvases_, kept_canvases_);
+  for (size_t i = hit_canvases_.size(); i-- > 0;) {
+    Canvas* c = hit_canvases_[i];
     Camera* cam = c->render_camera();
     RectElement* top = nullptr;
     // The last hit in hierarchy order is drawn over the others.
@@ -367,7 +437,7 @@ void PointerEvents::dispatch(World& world, const Touch& touch) {
         }
       each_handler(*holder, [&](PointerHandler& h) { h.on_begin_drag(e); });
     }
-    each_handler(*holder, [&](PointerHandler& h) { h.on_drag(e); });
+    each_kept_handler(*holder, press->drags, [&](PointerHandler& h) { h.on_drag(e); });
   } else if (finished) {
     RectElement* over = hit_test(world, touch.position);
     e.hovered = over ? &over->game_object() : nullptr;

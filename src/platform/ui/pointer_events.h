@@ -39,8 +39,10 @@ class PointerEvents : public System {
 
   PointerEvents() {
     canvases_.reserve(16);
+    hit_canvases_.reserve(16);
     canvas_rects_.reserve(16);
     canvas_marks_.reserve(16);
+    canvas_sorts_.reserve(16);
     marks_.reserve(256);
     finds_.reserve(256);
     group_marks_.reserve(32);
@@ -67,6 +69,17 @@ class PointerEvents : public System {
   void end_frame(World& world) override { layout(world); }
 
  private:
+  // The components of one object that are pointer handlers, by index, as
+  // found while the World's component serial was `serial`.
+  struct HandlerList {
+    static constexpr size_t kMax = 8;
+    uint64_t serial = 0;
+    Handle object;
+    size_t count = 0;  // components on the object then
+    size_t n = 0;
+    std::array<uint8_t, kMax> index{};
+    std::array<PointerHandler*, kMax> handler{};
+  };
   struct Press {
     bool active = false;
     int pointer_id = 0;
@@ -74,6 +87,7 @@ class PointerEvents : public System {
     Ref<Camera> camera;
     Vec2 press_position;
     bool dragging = false;
+    HandlerList drags;  // the holder's handlers, for the drags that follow
   };
   // What one object under a canvas gives the layout, as the pass reads it:
   // its place in the tree, its element's rectangle settings, its group's
@@ -110,11 +124,17 @@ class PointerEvents : public System {
   bool same_canvases() const;
   bool put_mark(const LayoutMark& m);
   bool put_group_mark(const LayoutGroup::Settings& s);
+  // Nothing the last look read has changed since (see layout()).
+  bool quiet_since_look(const World& world) const;
+  void note_look(const World& world, uint64_t looked_at);
   void dispatch(World& world, const Touch& touch);
+  template <class F>
+  static void each_kept_handler(GameObject& o, HandlerList& list, F&& f);
   Press* find_press(int pointer_id);
 
   std::array<Press, kMaxPointers> presses_{};
   std::vector<Canvas*> canvases_;
+  std::vector<Canvas*> hit_canvases_;
   KeptCanvases kept_canvases_;
   std::vector<Rect> canvas_rects_;  // by canvas, as this look's refresh found them
   std::vector<LayoutMark> marks_;
@@ -124,6 +144,15 @@ class PointerEvents : public System {
   std::vector<CanvasMark> canvas_marks_;
   size_t marks_at_ = 0;
   uint64_t looked_at_ = 0;  // LayoutChanges::count() when the marks were taken
+  // What the canvas list of the last look followed from: the count before
+  // its pass, the World's components and scene, and each canvas's order.
+  struct Look {
+    const World* world = nullptr;
+    uint64_t layout = 0, serial = 0;
+    int scene = -1;
+  };
+  Look look_;
+  std::vector<int> canvas_sorts_;  // by canvas
   uint64_t canvas_layouts_ = 0;
   uint64_t marked_looks_ = 0;
 };

@@ -1,9 +1,11 @@
 #include "platform/ui/rect_element.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 
@@ -77,7 +79,9 @@ bool RectElement::chain_watched() const {
 
 void RectElement::apply_layout() const {
   if (!attached()) return;
-  if (placed_at_ == LayoutChanges::count() && chain_watched()) return;
+  // A kept count was taken with the whole chain watched: had any of it
+  // moved to another parent since, the count would have moved.
+  if (placed_at_ == LayoutChanges::count()) return;
   Canvas* own = around().own_canvas;
   Rect pa;
   place_in(!(own && own->is_root()) && parent_area(pa) ? &pa : nullptr);
@@ -124,7 +128,7 @@ void RectElement::sync() const {
   // chain again at each step.
   // Nothing a placement reads changed since the last sync, which also found
   // the chain's canvas (a change of parents or components moves the count).
-  if (synced_at_ == LayoutChanges::count() && chain_watched()) {
+  if (synced_at_ == LayoutChanges::count()) {
     if (synced_canvas_) synced_canvas_->refresh();
     return;
   }
@@ -163,6 +167,33 @@ void RectElement::world_plane(Vec3& position, Vec3& normal) const {
     plane_ = {mark, &game_object(), t.position(), t.rotation() * Vec3::forward()};
   position = plane_.position;
   normal = plane_.normal;
+}
+
+bool RectElement::kept_overlay_point(Vec2 sp, bool& ok, Vec3& out) const {
+  // The same count as at the last sync and at the kept conversion: a sync
+  // now only refreshes the chain's canvas, which, still an overlay, with the
+  // same screen and its transforms unmoved (the canvas is in the element's
+  // chain, so its marks are in the element's chain mark), would write
+  // nothing; the plane is the one kept with the same chain mark.
+  const OverlayPoint& k = overlay_point_;
+  if (!k.valid || !attached() || std::memcmp(&k.screen_point, &sp, sizeof sp) != 0) return false;
+  const uint64_t count = LayoutChanges::count();
+  if (k.layout != count || synced_at_ != count || k.canvas != synced_canvas_ ||
+      (synced_canvas_ && synced_canvas_->render_camera()))
+    return false;
+  const Vec2 screen = Screen::size();
+  if (std::memcmp(&k.screen, &screen, sizeof screen) != 0 || k.mark != game_object().transform().chain_changes() ||
+      k.mark == 0)
+    return false;
+  ok = k.ok;
+  if (ok) out = k.out;
+  return true;
+}
+
+void RectElement::keep_overlay_point(Vec2 sp, bool ok, Vec3 out) const {
+  if (!attached()) return;
+  overlay_point_ = {true, ok, sp, Screen::size(), LayoutChanges::count(), game_object().transform().chain_changes(),
+                    synced_canvas_, out};
 }
 
 Vec2 RectElement::anchored_position() const {

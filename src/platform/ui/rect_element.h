@@ -52,6 +52,11 @@ class RectElement : public Component {
   // The world position of the object and the normal of its plane (its
   // forward axis), kept while its transform chain is unchanged.
   void world_plane(Vec3& position, Vec3& normal) const;
+  // The last overlay conversion of a screen point onto the plane (see
+  // screen_conversion.h), handed back while a sync and the plane would come
+  // out as they did then: false when it does not hold.
+  bool kept_overlay_point(Vec2 screen_point, bool& ok, Vec3& out) const;
+  void keep_overlay_point(Vec2 screen_point, bool ok, Vec3 out) const;
   // Only this element (parents are assumed current).
   void apply_layout() const;
   // The same, in the area the parent's layout found (null: none), handing
@@ -95,6 +100,14 @@ class RectElement : public Component {
     Vec3 position, normal;
   };
   mutable Plane plane_;
+  struct OverlayPoint {
+    bool valid = false, ok = false;
+    Vec2 screen_point, screen;
+    uint64_t layout = 0, mark = 0;
+    const Canvas* canvas = nullptr;
+    Vec3 out;
+  };
+  mutable OverlayPoint overlay_point_;
   bool chain_watched() const;
 };
 

@@ -7,8 +7,8 @@
 
 namespace platform {
 
-bool screen_point_to_world_point_in_rectangle(const RectElement& rect, Vec2 sp, const Camera* camera, Vec3& out) {
-  rect.sync();
+namespace {
+bool onto_plane(const RectElement& rect, Vec2 sp, const Camera* camera, Vec3& out) {
   Vec3 on_plane, normal;
   rect.world_plane(on_plane, normal);
   CameraRay ray = camera ? camera->screen_point_to_ray(sp) : CameraRay{{sp.x, sp.y, 0}, Vec3::forward()};
@@ -19,6 +19,17 @@ bool screen_point_to_world_point_in_rectangle(const RectElement& rect, Vec2 sp, 
   if (camera && along < 0) return false;
   out = ray.point_at(along);
   return true;
+}
+}  // namespace
+
+bool screen_point_to_world_point_in_rectangle(const RectElement& rect, Vec2 sp, const Camera* camera, Vec3& out) {
+  // A finger held still on an unmoved overlay element: the last answer.
+  bool ok = false;
+  if (!camera && rect.kept_overlay_point(sp, ok, out)) return ok;
+  rect.sync();
+  ok = onto_plane(rect, sp, camera, out);
+  if (!camera) rect.keep_overlay_point(sp, ok, ok ? out : Vec3{});
+  return ok;
 }
 
 bool screen_point_to_local_point_in_rectangle(const RectElement& rect, Vec2 sp, const Camera* camera, Vec2& out) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/render/camera.h"
 #include "platform/ui/grid_layout.h"
 #include "platform/ui/horizontal_layout.h"
 #include "platform/ui/vertical_layout.h"
@@ -197,6 +198,96 @@ TEST_F(LayoutChangeTest, AStillInterfaceIsNotLaidOutAgain) {
   EXPECT_EQ(events().canvas_layouts(), passes);
   EXPECT_EQ(events().marked_looks(), looks) << "nothing the layout reads changed: no walk over the elements either";
   EXPECT_EQ(free_object->transform().local_position(), (Vec3{29, 0, 0}));
+}
+
+// A frame whose layout inputs did not move skips the look at the canvases
+// too. Each change below concerns a canvas itself (its activity, its place,
+// its parents, its camera): the next frame must place it and lay it out as a
+// full pass would.
+TEST_F(LayoutChangeTest, EveryChangeOfACanvasReachesTheNextFrame) {
+  struct Scene {
+    GameObject* holder;
+    GameObject* second;  // a canvas under holder, with one corner element
+    GameObject* corner;
+    GameObject* camera;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> before, change;
+  };
+  const Case cases[] = {
+      {"switched on for the first time, after the screen changed while it was off",
+       [](Scene& s) { s.second->set_active(false); }, [this](Scene& s) {
+         Screen::set_size(480, 800);
+         step();
+         s.second->set_active(true);
+       }},
+      {"its holder switched on, after the screen changed while it was off",
+       [](Scene& s) { s.holder->set_active(false); }, [this](Scene& s) {
+         Screen::set_size(480, 800);
+         step();
+         s.holder->set_active(true);
+       }},
+      {"enabled, after the screen changed while it was disabled",
+       [](Scene& s) { s.second->get_component<Canvas>()->set_enabled(false); }, [this](Scene& s) {
+         Screen::set_size(480, 800);
+         step();
+         s.second->get_component<Canvas>()->set_enabled(true);
+       }},
+      {"moved by its transform", nullptr, [](Scene& s) { s.second->transform().set_position({5, 6, 0}); }},
+      {"its holder moved", nullptr, [](Scene& s) { s.holder->transform().set_position({5, 6, 0}); }},
+      {"its holder scaled", nullptr, [](Scene& s) { s.holder->transform().set_local_scale({2, 2, 2}); }},
+      {"taken out of its holder", nullptr, [](Scene& s) { s.second->set_parent(nullptr, true); }},
+      {"put under the first canvas", nullptr, [this](Scene& s) { s.second->set_parent(canvas_object, true); }},
+      {"drawn by a camera that moves",
+       [](Scene& s) {
+         auto* c = s.second->get_component<Canvas>();
+         c->render_mode = CanvasRenderMode::ScreenSpaceCamera;
+         c->camera = s.camera->get_component<Camera>();
+       },
+       [](Scene& s) { s.camera->transform().set_position({1, 2, -10}); }},
+      {"switched to a camera", nullptr, [](Scene& s) {
+         auto* c = s.second->get_component<Canvas>();
+         c->render_mode = CanvasRenderMode::ScreenSpaceCamera;
+         c->camera = s.camera->get_component<Camera>();
+       }},
+  };
+  auto positions = [](const Scene& s) {
+    std::vector<Vec3> out;
+    for (GameObject* o : {s.second, s.corner}) out.push_back(o->transform().position());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen::set_size(720, 1280);
+    Scene s;
+    s.holder = world.create_object("holder");
+    s.second = world.create_object("second", s.holder);
+    s.second->add_component<Canvas>()->scale_mode = CanvasScaleMode::ConstantPixelSize;
+    s.second->add_component<RectElement>();
+    s.corner = make_element(s.second, "corner", {0, 0}, {40, 40});
+    auto* ce = s.corner->get_component<RectElement>();
+    ce->anchor_min = ce->anchor_max = Vec2{1, 1};
+    ce->set_anchored_position({-20, -20});
+    s.camera = world.create_object("camera");
+    s.camera->add_component<Camera>();
+    s.camera->transform().set_position({0, 0, -10});
+    if (c.before) c.before(s);
+    step();
+    step();
+    c.change(s);
+    step();
+    const std::vector<Vec3> after = positions(s);
+    events().layout_all(world);
+    EXPECT_EQ(positions(s), after) << "a full pass found a change the frame's layout missed";
+    // And the frames after it stay put.
+    step();
+    EXPECT_EQ(positions(s), after);
+    world.destroy(s.holder);
+    world.destroy(s.second);
+    world.destroy(s.camera);
+    step();
+  }
 }
 
 }  // namespace
