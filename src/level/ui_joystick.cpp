@@ -19,7 +19,12 @@ void UIJoystick::on_enable() {
 
 void UIJoystick::place_under_new_fingers() {
   // The stick's canvas is an overlay, so world x, y are screen pixels.
-  const platform::Touches* touches = world().find_system<platform::Touches>();
+  // A World keeps its systems while it lives.
+  if (!touches_ || touches_world_ != &world()) {
+    touches_ = world().find_system<platform::Touches>();
+    touches_world_ = &world();
+  }
+  const platform::Touches* touches = touches_;
   if (!touches) return;
   for (const platform::Touch& t : touches->touches())
     if (t.phase == platform::TouchPhase::Began) transform().set_position({t.position.x, t.position.y, 0});

@@ -10,6 +10,7 @@
 class InputManager;
 namespace platform {
 class RectElement;
+class Touches;
 }
 
 class UIJoystick : public platform::Component, public platform::PointerHandler {
@@ -58,6 +59,8 @@ class UIJoystick : public platform::Component, public platform::PointerHandler {
   };
   KeptRef<platform::RectElement> kept_handle_, kept_plane_;
   KeptRef<InputManager> kept_input_;
+  const platform::Touches* touches_ = nullptr;  // the World's, once found
+  const platform::World* touches_world_ = nullptr;
   // The handle's last placement from a drag, and its chain mark after it.
   platform::Vec3 placed_at_{};
   const platform::Transform* placed_handle_ = nullptr;

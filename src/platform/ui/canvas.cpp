@@ -38,17 +38,6 @@ bool Canvas::is_root() const {
   return true;
 }
 
-bool Canvas::quick_holds(Vec2 screen) const {
-  const Transform& t = transform();
-  return quick_.valid && quick_.screen == screen && quick_.layout == LayoutChanges::count() &&
-         quick_.mark == t.chain_changes() && quick_.parent == t.parent();
-}
-
-bool Canvas::placed_as_last(const Rect& area) const {
-  return attached() && !render_camera() && quick_holds(Screen::size()) &&
-         std::memcmp(&quick_.rect, &area, sizeof area) == 0;
-}
-
 Rect Canvas::refresh() {
   if (!attached() || !is_root()) return rect();
   Transform& t = transform();
@@ -56,7 +45,9 @@ Rect Canvas::refresh() {
   // chain are as at the last refresh would be placed where it is.
   const bool overlay = !render_camera();
   const Vec2 screen_now = Screen::size();
-  if (overlay && quick_holds(screen_now)) return quick_.rect;
+  if (overlay && quick_.valid && quick_.screen == screen_now && quick_.layout == LayoutChanges::count() &&
+      quick_.mark == t.chain_changes() && quick_.parent == t.parent())
+    return quick_.rect;
   float s = pixel_scale();
   float world_scale = s;
   Placement p;

@@ -44,10 +44,6 @@ class Canvas : public Component {
   // Places the canvas object for the current screen and camera; hands back
   // rect(), worked out on the way.
   Rect refresh();
-  // A refresh now would hand back `area` and write nothing: an overlay whose
-  // screen, scale settings and transform chain are as at its last refresh,
-  // which found `area`.
-  bool placed_as_last(const Rect& area) const;
 
   void awake() override;
   void reflect(Fields& f) override;
@@ -79,7 +75,6 @@ class Canvas : public Component {
     Rect rect{};
   };
   Quick quick_;
-  bool quick_holds(Vec2 screen) const;
 };
 
 }  // namespace platform

@@ -262,10 +262,18 @@ bool PointerEvents::quiet_since_look(const World& world) const {
   // or destroyed: the list would come out the same, unless an order moved.
   // The same components and scene: the same canvases to choose from.
   if (look_.world != &world || look_.layout != LayoutChanges::count() || look_.serial != world.component_serial() ||
-      look_.scene != world.active_scene_id() || canvas_sorts_.size() != canvases_.size())
+      look_.scene != world.active_scene_id() || canvas_sorts_.size() != canvases_.size() ||
+      canvas_chains_.size() != canvases_.size())
     return false;
-  for (size_t i = 0; i < canvases_.size(); ++i)
-    if (canvases_[i]->sort_order != canvas_sorts_[i] || !canvases_[i]->placed_as_last(canvas_rects_[i])) return false;
+  // An overlay whose transforms did not move since the look's refresh would
+  // be refreshed to the same place and area (a new screen size or scale
+  // setting moves the count).
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    const Canvas* c = canvases_[i];
+    if (c->sort_order != canvas_sorts_[i] || c->render_camera() || c->transform().chain_changes() != canvas_chains_[i] ||
+        canvas_chains_[i] == 0)
+      return false;
+  }
   return true;
 }
 
@@ -284,7 +292,11 @@ void PointerEvents::layout(World& world) {
   if (quiet_since_look(world)) return;
   collect_canvases(world, canvases_, kept_canvases_);
   canvas_rects_.resize(canvases_.size());
-  for (size_t i = 0; i < canvases_.size(); ++i) canvas_rects_[i] = canvases_[i]->refresh();
+  canvas_chains_.resize(canvases_.size());
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    canvas_rects_[i] = canvases_[i]->refresh();
+    canvas_chains_[i] = canvases_[i]->render_camera() ? 0 : canvases_[i]->transform().chain_changes();
+  }
   // Nothing a mark holds changed since the last look (every object the
   // marks were taken of is watched), and the canvases are the same: the
   // marks would all compare equal, so there is nothing to lay out.
@@ -372,7 +384,9 @@ PointerEvents::Press* PointerEvents::find_press(int pointer_id) {
 
 void PointerEvents::after_update(World& world) {
   layout(world);
-  Touches* touches = world.find_system<Touches>();
+  // A World keeps its systems while it lives, as long as this one.
+  if (!touches_) touches_ = world.find_system<Touches>();
+  Touches* touches = touches_;
   if (!touches) return;
   // By index and by copy: a handler may clear the touches.
   for (size_t i = 0; i < touches->touches().size(); ++i) dispatch(world, Touch(touches->touches()[i]));

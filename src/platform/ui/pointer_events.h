@@ -43,6 +43,7 @@ class PointerEvents : public System {
     canvas_rects_.reserve(16);
     canvas_marks_.reserve(16);
     canvas_sorts_.reserve(16);
+    canvas_chains_.reserve(16);
     marks_.reserve(256);
     finds_.reserve(256);
     group_marks_.reserve(32);
@@ -152,7 +153,9 @@ class PointerEvents : public System {
     int scene = -1;
   };
   Look look_;
-  std::vector<int> canvas_sorts_;  // by canvas
+  std::vector<int> canvas_sorts_;        // by canvas
+  std::vector<uint64_t> canvas_chains_;  // by canvas: its chain mark after the refresh; 0 for a camera's
+  Touches* touches_ = nullptr;           // the World's, once found
   uint64_t canvas_layouts_ = 0;
   uint64_t marked_looks_ = 0;
 };

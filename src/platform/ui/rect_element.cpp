@@ -5,7 +5,6 @@
 
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
-#include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_layout.h"
 
@@ -181,10 +180,8 @@ bool RectElement::kept_overlay_point(Vec2 sp, bool& ok, Vec3& out) const {
   if (k.layout != count || synced_at_ != count || k.canvas != synced_canvas_ ||
       (synced_canvas_ && synced_canvas_->render_camera()))
     return false;
-  const Vec2 screen = Screen::size();
-  if (std::memcmp(&k.screen, &screen, sizeof screen) != 0 || k.mark != game_object().transform().chain_changes() ||
-      k.mark == 0)
-    return false;
+  // (A new screen size moves the count.)
+  if (k.mark != game_object().transform().chain_changes() || k.mark == 0) return false;
   ok = k.ok;
   if (ok) out = k.out;
   return true;
@@ -192,8 +189,7 @@ bool RectElement::kept_overlay_point(Vec2 sp, bool& ok, Vec3& out) const {
 
 void RectElement::keep_overlay_point(Vec2 sp, bool ok, Vec3 out) const {
   if (!attached()) return;
-  overlay_point_ = {true, ok, sp, Screen::size(), LayoutChanges::count(), game_object().transform().chain_changes(),
-                    synced_canvas_, out};
+  overlay_point_ = {true, ok, sp, LayoutChanges::count(), game_object().transform().chain_changes(), synced_canvas_, out};
 }
 
 Vec2 RectElement::anchored_position() const {

@@ -102,7 +102,7 @@ class RectElement : public Component {
   mutable Plane plane_;
   struct OverlayPoint {
     bool valid = false, ok = false;
-    Vec2 screen_point, screen;
+    Vec2 screen_point;
     uint64_t layout = 0, mark = 0;
     const Canvas* canvas = nullptr;
     Vec3 out;
