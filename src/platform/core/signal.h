@@ -290,6 +290,8 @@ class Signal {
     // connect others without pulling the list from under us.
     void tidy() {
       if (emitting) return;
+      // Nothing dead (a dead slot always leaves dirty set) and nothing waiting.
+      if (!dirty && pending.empty()) return;
       ++emitting;
       while (dirty) {
         dirty = false;
