@@ -170,5 +170,41 @@ TEST_F(PointerEventsTest, ReleaseGoesToAHandlerOnlyWhileItIsActive) {
   EXPECT_EQ(events().pressed_handler(0), nullptr);
 }
 
+// On its first drag, adds a recording handler to its own object.
+class AddsAHandler : public RecordingHandler {
+  DM_COMPONENT(AddsAHandler)
+ public:
+  RecordingHandler* added = nullptr;
+  void on_drag(const PointerEvent& e) override {
+    RecordingHandler::on_drag(e);
+    if (!added) added = game_object().add_component<RecordingHandler>();
+  }
+};
+
+// The handlers of a dragged object are kept between drags: every drag still
+// reaches exactly the live handlers on it, as the components come and go.
+TEST_F(PointerEventsTest, EveryDragReachesTheHandlersThePressedObjectHasThen) {
+  GameObject* pad = make_element(canvas_object, "pad", {0, 0}, {400, 400});
+  auto* first = pad->add_component<AddsAHandler>();
+  auto* second = pad->add_component<RecordingHandler>();
+  press(at({0, 0}));
+  drag(at({20, 0}));  // the first adds a handler, which hears this drag too
+  ASSERT_NE(first->added, nullptr);
+  EXPECT_EQ(first->added->calls, (std::vector<std::string>{"drag@380,640"}));
+  second->set_enabled(false);
+  drag(at({40, 0}));
+  second->set_enabled(true);
+  world.destroy(first->added);
+  drag(at({60, 0}));
+  auto* late = pad->add_component<RecordingHandler>();
+  drag(at({80, 0}));
+  lift();
+  EXPECT_EQ(first->calls, (std::vector<std::string>{"down@360,640", "drag@380,640", "drag@400,640", "drag@420,640",
+                                                      "drag@440,640", "up@440,640"}));
+  EXPECT_EQ(second->calls, (std::vector<std::string>{"down@360,640", "drag@380,640", "drag@420,640", "drag@440,640",
+                                                       "up@440,640"}));
+  EXPECT_EQ(late->calls, (std::vector<std::string>{"drag@440,640", "up@440,640"}));
+}
+
 }  // namespace
 }  // namespace platform::testing
