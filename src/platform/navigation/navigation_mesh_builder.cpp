@@ -15,6 +15,7 @@
 #include "platform/navigation/navigation_field.h"
 #include "platform/navigation/navigation_polygons.h"
 #include "platform/navigation/navigation_walls.h"
+#include "platform/navigation/recast_owners.h"
 
 namespace platform {
 
@@ -34,21 +35,6 @@ constexpr int kRefBits = 22;
 constexpr unsigned kMaxBuildThreads = 4;
 constexpr size_t kTilesPerThread = 8;
 
-struct HeightfieldFree {
-  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-};
-struct CompactFree {
-  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-};
-struct ContourFree {
-  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
-};
-struct PolyMeshFree {
-  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
-};
-struct NavMeshFree {
-  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
-};
 
 // Keeps Recast's own complaints for the calling thread to log; timers stay off.
 class BuildContext : public rcContext {

@@ -1,4 +1,5 @@
 #include "platform/navigation/navigation_field.h"
+#include "platform/navigation/recast_owners.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 namespace platform {
 namespace {
 
-struct HeightfieldFree {
-  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-};
-struct CompactFree {
-  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-};
 using Compact = std::unique_ptr<rcCompactHeightfield, CompactFree>;
 
 // A field of random columns: floors at a few heights, steps within and

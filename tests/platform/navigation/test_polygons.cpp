@@ -7,6 +7,7 @@
 // vertices and degenerate joins are all reached.
 #include "platform/navigation/navigation_contours.h"
 #include "platform/navigation/navigation_polygons.h"
+#include "platform/navigation/recast_owners.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,6 @@
 namespace platform {
 namespace {
 
-struct HeightfieldFree {
-  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-};
-struct CompactFree {
-  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
-};
-struct ContourFree {
-  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
-};
-struct PolyMeshFree {
-  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
-};
 
 // Counts Recast's warnings, ours and theirs alike.
 class CountingContext : public rcContext {

@@ -3,6 +3,7 @@
 // columns that already hold spans (so that spans held whole are dropped)
 // and into empty ones. Every column's spans must come out the same.
 #include "platform/navigation/navigation_walls.h"
+#include "platform/navigation/recast_owners.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 namespace platform {
 namespace {
 
-struct HeightfieldFree {
-  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
-};
 using Heightfield = std::unique_ptr<rcHeightfield, HeightfieldFree>;
 
 // A field with some columns already filled, as the boxes' solid columns
