@@ -209,8 +209,8 @@ TEST(ObjectPool, AReturnAfterTimeFollowsEachHandOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::vector<std::string> seen;  // outlives the world, whose teardown disables the witness
     test::GameFixture f;
-    std::vector<std::string> seen;
     Hand* hand = f.object("hand")->add_component<Hand>();
     GameObject* tpl = f.tpl("Flash");
     auto* timer = tpl->add_component<DisableMeAfterTime>();

@@ -431,12 +431,14 @@ TEST_F(Contacts, AComponentToldAfterAnotherSeesWhatItDid) {
     gate->add_component<physics_test::ContactLog>();
     GameObject* ball = world.create_object("ball");
     ball->add_component<SphereCollider>()->radius = 0.3f;
+    const Handle ball_handle = ball->handle();
     world.step(0.02f);
     Events want{"gate trigger ball", "gate acts on ball"};
     if (c.last_told) want.push_back("gate trigger ball");
     EXPECT_EQ(take(), want);
+    // A case may have destroyed the ball already.
     world.destroy(gate);
-    world.destroy(ball);
+    if (GameObject* left = world.object_at(ball_handle)) world.destroy(left);
     world.step(0.02f);
   }
 }
