@@ -28,27 +28,12 @@ void CrowdGrid::begin(float cell_size) {
 }
 
 void CrowdGrid::place(Item& it, int agent, const float* pos, float cell_size, float height, float range) {
-  const float inv = inv_cell(cell_size);
-  it.x = pos[0];
-  it.y = pos[1];
-  it.z = pos[2];
-  it.half_height = height * 0.5f;
-  it.range_sqr = range * range;
-  it.agent = agent;
-  it.cx = cell(it.x, inv);
-  it.cz = cell(it.z, inv);
+  fill(it, agent, pos, inv_cell(cell_size), height, range);
 }
 
 void CrowdGrid::insert(int agent, const float* pos, float height, float range) {
   Item& it = items_[static_cast<size_t>(agent)];
-  it.x = pos[0];
-  it.y = pos[1];
-  it.z = pos[2];
-  it.half_height = height * 0.5f;
-  it.range_sqr = range * range;
-  it.agent = agent;
-  it.cx = cell(it.x);
-  it.cz = cell(it.z);
+  fill(it, agent, pos, inv_cell_, height, range);
   it.bucket = bucket(it.cx, it.cz);
   if (count_[it.bucket]++ == 0) used_.push_back(it.bucket);
   inserted_.push_back(agent);

@@ -67,6 +67,17 @@ class CrowdGrid {
     return t - (c < static_cast<float>(t));  // floor without the library call
   }
   static float inv_cell(float cell_size) { return 1.0f / std::max(cell_size, 1e-3f); }
+  // The one place an item is made, for insert() and place() alike.
+  static void fill(Item& it, int agent, const float* pos, float inv, float height, float range) {
+    it.x = pos[0];
+    it.y = pos[1];
+    it.z = pos[2];
+    it.half_height = height * 0.5f;
+    it.range_sqr = range * range;
+    it.agent = agent;
+    it.cx = cell(it.x, inv);
+    it.cz = cell(it.z, inv);
+  }
   uint32_t bucket(int cx, int cz) const {
     const uint32_t h = static_cast<uint32_t>(cx) * 73856093u ^ static_cast<uint32_t>(cz) * 19349663u;
     return h & mask_;
