@@ -7,6 +7,15 @@ namespace platform {
 
 namespace {
 
+// The lowest and highest of one coordinate over n points.
+void extent(const float* pts, int n, int axis, float& lo, float& hi) {
+  lo = hi = pts[axis];
+  for (int i = 1; i < n; ++i) {
+    lo = std::min(lo, pts[i * 3 + axis]);
+    hi = std::max(hi, pts[i * 3 + axis]);
+  }
+}
+
 // Splits polygon in at the line where coordinate axis equals at: the part
 // at or below it goes to below, the rest to above. Points on the line go
 // to both.
@@ -104,11 +113,8 @@ bool rasterize(rcContext& ctx, const float* v0, const float* v1, const float* v2
     split(in, nvin, inrow, nvrow, p1, nvin, cz + cs, 2);
     std::swap(in, p1);
     if (nvrow < 3) continue;
-    float minx = inrow[0], maxx = inrow[0];
-    for (int i = 1; i < nvrow; ++i) {
-      minx = std::min(minx, inrow[i * 3]);
-      maxx = std::max(maxx, inrow[i * 3]);
-    }
+    float minx, maxx;
+    extent(inrow, nvrow, 0, minx, maxx);
     int x0 = static_cast<int>((minx - bmin[0]) * ics);
     int x1 = static_cast<int>((maxx - bmin[0]) * ics);
     x0 = rcClamp(x0, 0, w - 1);
@@ -119,11 +125,8 @@ bool rasterize(rcContext& ctx, const float* v0, const float* v1, const float* v2
       split(inrow, nv2, p1, nv, p2, nv2, cx + cs, 0);
       std::swap(inrow, p2);
       if (nv < 3) continue;
-      float smin = p1[1], smax = p1[1];
-      for (int i = 1; i < nv; ++i) {
-        smin = std::min(smin, p1[i * 3 + 1]);
-        smax = std::max(smax, p1[i * 3 + 1]);
-      }
+      float smin, smax;
+      extent(p1, nv, 1, smin, smax);
       smin -= bmin[1];
       smax -= bmin[1];
       if (smax < 0.0f || smin > by) continue;
