@@ -171,34 +171,28 @@ int PolygonBuilder::triangulate(int n, const int* verts, int* indices, int* tris
   }
   while (n > 3) {
     int min_len = -1, mini = -1;
+    // Keeps corner i when its diagonal, to outline point far, is the shortest yet.
+    auto consider = [&](int i, int far) {
+      const int* p0 = vert(verts, indices, i);
+      const int* p2 = vert(verts, indices, far);
+      const int dx = p2[0] - p0[0], dz = p2[2] - p0[2];
+      const int len = dx * dx + dz * dz;
+      if (min_len < 0 || len < min_len) {
+        min_len = len;
+        mini = i;
+      }
+    };
     for (int i = 0; i < n; i++) {
       const int i1 = next(i, n);
-      if (indices[i1] & kEarFlag) {
-        const int* p0 = vert(verts, indices, i);
-        const int* p2 = vert(verts, indices, next(i1, n));
-        const int dx = p2[0] - p0[0], dz = p2[2] - p0[2];
-        const int len = dx * dx + dz * dz;
-        if (min_len < 0 || len < min_len) {
-          min_len = len;
-          mini = i;
-        }
-      }
+      if (indices[i1] & kEarFlag) consider(i, next(i1, n));
     }
     if (mini == -1) {
       // Overlapping outline segments leave no clean ear: allow diagonals
       // that touch the outline.
       for (int i = 0; i < n; i++) {
         const int i1 = next(i, n), i2 = next(i1, n);
-        if (diagonal<true>(i, i2, n, verts, indices)) {
-          const int* p0 = vert(verts, indices, i);
-          const int* p2 = vert(verts, indices, next(i2, n));
-          const int dx = p2[0] - p0[0], dz = p2[2] - p0[2];
-          const int len = dx * dx + dz * dz;
-          if (min_len < 0 || len < min_len) {
-            min_len = len;
-            mini = i;
-          }
-        }
+        // Measured to the point after i2, as Recast measures it: the polygons must match its own.
+        if (diagonal<true>(i, i2, n, verts, indices)) consider(i, next(i2, n));
       }
       if (mini == -1) return -ntris;
     }
