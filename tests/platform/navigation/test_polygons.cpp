@@ -83,15 +83,25 @@ std::unique_ptr<rcCompactHeightfield, CompactFree> random_field(unsigned seed, i
   return chf;
 }
 
+// How a case traces its random fields: Recast's region method, then its
+// contour settings.
+struct TraceCase {
+  const char* name;
+  int regions;  // 0 watershed, 1 monotone, 2 layers
+  int border;
+  float max_error;
+  int max_edge;
+  int tess;
+};
+
+bool build_regions(rcContext& ctx, rcCompactHeightfield& chf, const TraceCase& c) {
+  if (c.regions == 0) return rcBuildDistanceField(&ctx, chf) && rcBuildRegions(&ctx, chf, c.border, 4, 20);
+  if (c.regions == 1) return rcBuildRegionsMonotone(&ctx, chf, c.border, 4, 20);
+  return rcBuildLayerRegions(&ctx, chf, c.border, 4);
+}
+
 TEST(Polygons, TracedContoursGiveRecastsMesh) {
-  struct Case {
-    const char* name;
-    int regions;  // 0 watershed, 1 monotone, 2 layers
-    int border;
-    float max_error;
-    int max_edge;
-    int tess;
-  } cases[] = {
+  const TraceCase cases[] = {
       {"watershed", 0, 0, 1.3f, 12, RC_CONTOUR_TESS_WALL_EDGES},
       {"watershed, tile border", 0, 4, 0.5f, 48, RC_CONTOUR_TESS_WALL_EDGES},
       {"monotone, coarse", 1, 0, 3.0f, 0, 0},
@@ -100,18 +110,11 @@ TEST(Polygons, TracedContoursGiveRecastsMesh) {
       {"layers, coarse", 2, 0, 4.0f, 0, 0},
   };
   int polys = 0;
-  for (const Case& c : cases)
+  for (const TraceCase& c : cases)
     for (unsigned seed = 1; seed <= 24; ++seed) {
       auto chf = random_field(seed, 40 + static_cast<int>(seed % 5) * 9, 36 + static_cast<int>(seed % 3) * 11);
       rcContext ctx(false);
-      bool ok = false;
-      if (c.regions == 0)
-        ok = rcBuildDistanceField(&ctx, *chf) && rcBuildRegions(&ctx, *chf, c.border, 4, 20);
-      else if (c.regions == 1)
-        ok = rcBuildRegionsMonotone(&ctx, *chf, c.border, 4, 20);
-      else
-        ok = rcBuildLayerRegions(&ctx, *chf, c.border, 4);
-      ASSERT_TRUE(ok) << c.name;
+      ASSERT_TRUE(build_regions(ctx, *chf, c)) << c.name;
       std::unique_ptr<rcContourSet, ContourFree> cset(rcAllocContourSet());
       ASSERT_TRUE(rcBuildContours(&ctx, *chf, c.max_error, c.max_edge, *cset, c.tess)) << c.name;
       for (int nvp : {3, 4, 6}) {
@@ -127,14 +130,7 @@ TEST(Polygons, TracedContoursGiveRecastsMesh) {
 // Every contour the same as Recast's, or, where a region has a hole, the
 // hole seen and the set left to Recast.
 TEST(Contours, TracedOutlinesAreRecastsOwn) {
-  struct Case {
-    const char* name;
-    int regions;  // 0 watershed, 1 monotone, 2 layers
-    int border;
-    float max_error;
-    int max_edge;
-    int tess;
-  } cases[] = {
+  const TraceCase cases[] = {
       {"watershed, tile border", 0, 4, 0.5f, 48, RC_CONTOUR_TESS_WALL_EDGES},
       {"watershed, fine, short edges", 0, 0, 0.2f, 6, RC_CONTOUR_TESS_WALL_EDGES | RC_CONTOUR_TESS_AREA_EDGES},
       {"monotone, coarse, no splits", 1, 0, 3.0f, 0, 0},
@@ -142,18 +138,11 @@ TEST(Contours, TracedOutlinesAreRecastsOwn) {
       {"layers, tile border", 2, 4, 1.3f, 12, RC_CONTOUR_TESS_WALL_EDGES},
   };
   int contours = 0, with_holes = 0;
-  for (const Case& c : cases)
+  for (const TraceCase& c : cases)
     for (unsigned seed = 1; seed <= 30; ++seed) {
       auto chf = random_field(seed, 40 + static_cast<int>(seed % 5) * 9, 36 + static_cast<int>(seed % 3) * 11);
       rcContext ctx(false);
-      bool ok = false;
-      if (c.regions == 0)
-        ok = rcBuildDistanceField(&ctx, *chf) && rcBuildRegions(&ctx, *chf, c.border, 4, 20);
-      else if (c.regions == 1)
-        ok = rcBuildRegionsMonotone(&ctx, *chf, c.border, 4, 20);
-      else
-        ok = rcBuildLayerRegions(&ctx, *chf, c.border, 4);
-      ASSERT_TRUE(ok) << c.name;
+      ASSERT_TRUE(build_regions(ctx, *chf, c)) << c.name;
       std::unique_ptr<rcContourSet, ContourFree> theirs(rcAllocContourSet()), ours(rcAllocContourSet());
       ASSERT_TRUE(rcBuildContours(&ctx, *chf, c.max_error, c.max_edge, *theirs, c.tess));
       SpanNeighbours nei;
