@@ -22,6 +22,27 @@ PairList ordered(PairList p) {
   return p;
 }
 
+// The pairs the sweep reports, in order.
+PairList swept(SweepAndPrune& sap, const std::vector<Aabb>& boxes) {
+  PairList found;
+  sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
+  return ordered(found);
+}
+
+// Every overlapping pair of proxies that are in, by a full comparison,
+// leaving out the pairs skip(a, b) names.
+template <class Skip>
+PairList compared(const std::vector<Aabb>& boxes, const std::vector<bool>& in, Skip skip) {
+  PairList expected;
+  for (uint32_t a = 0; a < boxes.size(); ++a)
+    for (uint32_t b = a + 1; b < boxes.size(); ++b)
+      if (in[a] && in[b] && !skip(a, b) && boxes[a].overlaps(boxes[b])) expected.emplace_back(a, b);
+  return expected;
+}
+PairList compared(const std::vector<Aabb>& boxes, const std::vector<bool>& in) {
+  return compared(boxes, in, [](uint32_t, uint32_t) { return false; });
+}
+
 // The broad phase must find exactly the pairs a full comparison finds, while
 // proxies move, leave, come back under reused ids, and the spread changes axis.
 TEST(SweepAndPrune, MatchesFullComparisonThroughChurn) {
@@ -59,13 +80,7 @@ TEST(SweepAndPrune, MatchesFullComparisonThroughChurn) {
         sap.insert(id);
       }
     }
-    PairList found;
-    sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
-    PairList expected;
-    for (uint32_t a = 0; a < kIds; ++a)
-      for (uint32_t b = a + 1; b < kIds; ++b)
-        if (in[a] && in[b] && boxes[a].overlaps(boxes[b])) expected.emplace_back(a, b);
-    ASSERT_EQ(ordered(found), expected) << "round " << round;
+    ASSERT_EQ(swept(sap, boxes), compared(boxes, in)) << "round " << round;
     ASSERT_EQ(sap.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true)));
   }
   EXPECT_EQ(sap.axis(), 2) << "sweeps along the long side of the layout";
@@ -130,13 +145,8 @@ TEST(SweepAndPrune, StillProxiesMeetOnlyMovingOnes) {
         still[id] = false;
       }
     }
-    PairList found;
-    sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
-    PairList expected;
-    for (uint32_t a = 0; a < kIds; ++a)
-      for (uint32_t b = a + 1; b < kIds; ++b)
-        if (in[a] && in[b] && !(still[a] && still[b]) && boxes[a].overlaps(boxes[b])) expected.emplace_back(a, b);
-    ASSERT_EQ(ordered(found), expected) << "round " << round;
+    ASSERT_EQ(swept(sap, boxes), compared(boxes, in, [&](uint32_t a, uint32_t b) { return still[a] && still[b]; }))
+        << "round " << round;
     for (uint32_t id = 0; id < kIds; ++id) ASSERT_EQ(sap.still(id), in[id] && still[id]) << id;
   }
   EXPECT_EQ(sap.axis(), 0) << "sweeps along the new long side";
@@ -168,13 +178,7 @@ TEST(SweepAndPrune, ManyComingsAndGoingsBetweenSweeps) {
     in[id] = !in[id];
   }
   for (uint32_t id = 0; id < kIds; id += 7) sap.set_still(id, true);
-  PairList found;
-  sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
-  PairList expected;
-  for (uint32_t a = 0; a < kIds; ++a)
-    for (uint32_t b = a + 1; b < kIds; ++b)
-      if (in[a] && in[b] && !(sap.still(a) && sap.still(b)) && boxes[a].overlaps(boxes[b])) expected.emplace_back(a, b);
-  EXPECT_EQ(ordered(found), expected);
+  EXPECT_EQ(swept(sap, boxes), compared(boxes, in, [&](uint32_t a, uint32_t b) { return sap.still(a) && sap.still(b); }));
   EXPECT_EQ(sap.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true)));
 }
 
@@ -228,10 +232,8 @@ TEST(SweepAndPrune, BoxesMeetExactlyWhenTheyTouchOnEverySide) {
         sap.find_pairs(boxes, [](uint32_t, uint32_t) {});  // settles the axis
         ASSERT_EQ(sap.axis(), axis);
         if (second_still) sap.set_still(1, true);
-        PairList found;
-        sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
         ASSERT_EQ(boxes[0].overlaps(boxes[1]), c.meet) << "the case itself";
-        EXPECT_EQ(ordered(found), c.meet ? (PairList{{0, 1}}) : PairList{});
+        EXPECT_EQ(swept(sap, boxes), c.meet ? (PairList{{0, 1}}) : PairList{});
       }
 }
 
@@ -270,13 +272,7 @@ TEST(SweepAndPrune, ProxiesCrossingOnTheAxisInOneStep) {
       if (in[r.toggle]) sap.remove(r.toggle); else sap.insert(r.toggle);
       in[r.toggle] = !in[r.toggle];
     }
-    PairList found;
-    sap.find_pairs(boxes, [&](uint32_t a, uint32_t b) { found.emplace_back(a, b); });
-    PairList expected;
-    for (uint32_t a = 0; a < kIds; ++a)
-      for (uint32_t b = a + 1; b < kIds; ++b)
-        if (in[a] && in[b] && boxes[a].overlaps(boxes[b])) expected.emplace_back(a, b);
-    ASSERT_EQ(ordered(found), expected) << "each pair once";
+    ASSERT_EQ(swept(sap, boxes), compared(boxes, in)) << "each pair once";
   }
 }
 
