@@ -44,8 +44,8 @@ void NavigationMesh::clear() {
 bool NavigationMesh::adopt(dtNavMesh* mesh, int polygons, int tiles) {
   clear();
   if (!mesh) return false;
-  std::unique_ptr<dtNavMesh, MeshDeleter> owned(mesh);
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+  std::unique_ptr<dtNavMesh, NavMeshFree> owned(mesh);
+  std::unique_ptr<dtNavMeshQuery, NavQueryFree> query(dtAllocNavMeshQuery());
   if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) return false;
   mesh_ = std::move(owned);
   query_ = std::move(query);

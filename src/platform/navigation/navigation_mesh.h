@@ -10,6 +10,7 @@
 
 #include "platform/core/math.h"
 #include "platform/navigation/path_search.h"
+#include "platform/navigation/recast_owners.h"
 
 namespace platform {
 
@@ -42,14 +43,8 @@ class NavigationMesh {
   bool adopt(dtNavMesh* mesh, int polygons, int tiles);
 
  private:
-  struct MeshDeleter {
-    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
-  };
-  struct QueryDeleter {
-    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
-  };
-  std::unique_ptr<dtNavMesh, MeshDeleter> mesh_;
-  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+  std::unique_ptr<dtNavMesh, NavMeshFree> mesh_;
+  std::unique_ptr<dtNavMeshQuery, NavQueryFree> query_;
   std::unique_ptr<PathSearch> search_;
   dtQueryFilter filter_;
   int polygons_ = 0;

@@ -1,8 +1,9 @@
 #pragma once
-// Deleters for Recast's and Detour's build structures, so a step's output is
-// freed on every early return.
+// Deleters for Recast's and Detour's structures, for unique_ptr owners: a
+// build step's output is freed on every early return.
 #include <Recast.h>
 #include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 
 namespace platform {
 
@@ -20,6 +21,9 @@ struct PolyMeshFree {
 };
 struct NavMeshFree {
   void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct NavQueryFree {
+  void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
 };
 
 }  // namespace platform
