@@ -35,7 +35,6 @@ void NavigationMesh::clear() {
   search_.reset();
   query_.reset();
   mesh_.reset();
-  tile_base_.clear();
   bounds_.clear();
   polygons_ = 0;
   tiles_ = 0;
@@ -133,9 +132,7 @@ bool NavigationMesh::nearest_uncached(Vec3 p, Vec3 half_extents, Vec3& out, dtPo
   bool plain = dtStatusFailed(st) || dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
   int first = -1;
   for (int i = 0; i < count && !plain; ++i) {
-    unsigned int salt = 0, it = 0, ip = 0;
-    mesh_->decodePolyId(refs[i], salt, it, ip);
-    const Bounds& b = bounds_[static_cast<size_t>(tile_base_[it]) + ip];
+    const Bounds& b = bounds_[static_cast<size_t>(search_->index_of(refs[i]))];
     if (!b.ground) {
       plain = true;
       break;
@@ -184,12 +181,11 @@ bool NavigationMesh::nearest_uncached(Vec3 p, Vec3 half_extents, Vec3& out, dtPo
 void NavigationMesh::make_bounds() {
   const dtNavMesh& mesh = *mesh_;
   const int tiles = mesh.getMaxTiles();
-  tile_base_.assign(static_cast<size_t>(tiles), 0);
+  // In the path search's polygon order, so its index_of finds them.
   bounds_.clear();
   for (int i = 0; i < tiles; ++i) {
     const dtMeshTile* tile = mesh.getTile(i);
     if (!tile || !tile->header) continue;
-    tile_base_[static_cast<size_t>(i)] = static_cast<int>(bounds_.size());
     for (int ip = 0; ip < tile->header->polyCount; ++ip) {
       const dtPoly& poly = tile->polys[ip];
       Bounds b{};

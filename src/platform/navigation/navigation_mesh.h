@@ -69,7 +69,6 @@ class NavigationMesh {
     float climb;
     bool ground;
   };
-  std::vector<int> tile_base_;
   std::vector<Bounds> bounds_;
   void make_bounds();
   bool nearest_uncached(Vec3 p, Vec3 half_extents, Vec3& out, dtPolyRef& ref) const;

@@ -30,12 +30,6 @@ void PathSearch::clear() {
   stamp_ = 0;
 }
 
-int PathSearch::index_of(dtPolyRef ref) const {
-  unsigned int salt = 0, it = 0, ip = 0;
-  mesh_->decodePolyId(ref, salt, it, ip);
-  return tile_base_[it] + static_cast<int>(ip);
-}
-
 void PathSearch::build(const dtNavMesh& mesh, dtNavMeshQuery& query, const dtQueryFilter& filter) {
   clear();
   mesh_ = &mesh;
@@ -45,15 +39,16 @@ void PathSearch::build(const dtNavMesh& mesh, dtNavMeshQuery& query, const dtQue
   const int tiles = mesh.getMaxTiles();
   tile_base_.assign(static_cast<size_t>(tiles), 0);
   int total = 0;
+  bool off_mesh = false;
   for (int i = 0; i < tiles; ++i) {
     const dtMeshTile* tile = mesh.getTile(i);
     if (!tile || !tile->header) continue;
-    // Off-mesh links place their nodes by other rules: the query searches.
-    if (tile->header->offMeshConCount > 0) return;
+    off_mesh = off_mesh || tile->header->offMeshConCount > 0;
     tile_base_[static_cast<size_t>(i)] = total;
     total += tile->header->polyCount;
   }
-  if (max_nodes_ <= 0) return;
+  // Off-mesh links place their nodes by other rules: the query searches.
+  if (off_mesh || max_nodes_ <= 0) return;
 
   refs_.resize(static_cast<size_t>(total));
   area_cost_.resize(static_cast<size_t>(total));

@@ -29,6 +29,13 @@ class PathSearch {
   void clear();
   // False when searches go to the query (no mesh, or one with off-mesh links).
   bool covers() const { return covered_; }
+  // A polygon's place in the mesh's order (tiles in slot order, then their
+  // polygons), after build(); the mesh keeps its own per-polygon data by it.
+  int index_of(dtPolyRef ref) const {
+    unsigned int salt = 0, it = 0, ip = 0;
+    mesh_->decodePolyId(ref, salt, it, ip);
+    return tile_base_[it] + static_cast<int>(ip);
+  }
 
   // The three sliced calls in one: initSlicedFindPath(start, end, start_pos,
   // end_pos, filter), updateSlicedFindPath(max_iter), then
@@ -62,7 +69,6 @@ class PathSearch {
     int node;
   };
 
-  int index_of(dtPolyRef ref) const;
   void bubble_up(int i, Open entry);
   void trickle_down(int i, Open entry);
 
