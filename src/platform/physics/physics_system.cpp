@@ -22,21 +22,8 @@ bool in_play(const GameObject& o) {
 bool in_play(const Component& c) { return c.enabled() && !c.destroyed() && in_play(c.game_object()); }
 
 // in_play(c), and while in play the change mark of its transform chain
-// (Transform::chain_changes), in one walk up the parents.
-[[gnu::always_inline]] inline bool in_play_with_mark(const Component& c, uint64_t& mark) {
-  if (!c.enabled() || c.destroyed()) return false;
-  const GameObject& o = c.game_object();
-  if (!o.active_in_hierarchy() || o.is_template()) return false;
-  uint64_t m = 0;
-  for (const GameObject* p = &o; p; p = p->parent()) {
-    if (p->destroyed()) return false;
-    m = std::max(m, p->transform().changes());
-  }
-  mark = m;
-  return true;
-}
-
-// The same, with the mark of the parents alone (above) as well.
+// (Transform::chain_changes) and that of the parents alone (above), in one
+// walk up the parents.
 [[gnu::always_inline]] inline bool in_play_with_marks(const Component& c, uint64_t& mark, uint64_t& above) {
   if (!c.enabled() || c.destroyed()) return false;
   const GameObject& o = c.game_object();
@@ -49,6 +36,11 @@ bool in_play(const Component& c) { return c.enabled() && !c.destroyed() && in_pl
   above = m;
   mark = std::max(m, o.transform().changes());
   return true;
+}
+
+[[gnu::always_inline]] inline bool in_play_with_mark(const Component& c, uint64_t& mark) {
+  uint64_t above = 0;
+  return in_play_with_marks(c, mark, above);
 }
 
 // Drops the part of v that points along -n (into the surface n faces away from).
