@@ -2,13 +2,19 @@
 // Small value types shared by every engine module: vectors, quaternions, colours.
 // Axes: x right, y up, z forward. Angles in the interface are degrees.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kRadToDeg = 180.0f / kPi;
+
+// A float's bits, for tests that must tell -0 from +0 or skip the
+// unordered-case branches of float compares.
+inline uint32_t float_bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 struct Vec2 {
   float x = 0, y = 0;

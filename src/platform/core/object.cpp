@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/core/world.h"
 
@@ -101,11 +100,7 @@ Vec3 place_in(Vec3 p, Vec3 pos, Quat rot, Vec3 scl, bool identity) {
 }
 
 bool has_negative_zero(Quat q) {
-  auto neg_zero = [](float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u == 0x80000000u;
-  };
+  auto neg_zero = [](float f) { return float_bits(f) == 0x80000000u; };
   return neg_zero(q.x) || neg_zero(q.y) || neg_zero(q.z) || neg_zero(q.w);
 }
 
@@ -116,11 +111,7 @@ Vec3 unplace(Vec3 p, Vec3 pos, Quat rot, Vec3 scl) {
   return {div(p.x, scl.x), div(p.y, scl.y), div(p.z, scl.z)};
 }
 
-bool sign_set(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u >> 31;
-}
+bool sign_set(float f) { return float_bits(f) >> 31; }
 
 // unplace at the identity, with its bits, for a point with a zero
 // component (one without is left as it is). Subtracting +0, turning by the
@@ -143,9 +134,7 @@ Vec3 unplace_zeros_at_identity(Vec3 p) {
 
 // A component is +0 or -0 (tested on the bits: cheaper than float compares).
 inline bool has_zero(Vec3 p) {
-  uint32_t u[3];
-  std::memcpy(u, &p, sizeof u);
-  return !(u[0] << 1) || !(u[1] << 1) || !(u[2] << 1);
+  return !(float_bits(p.x) << 1) || !(float_bits(p.y) << 1) || !(float_bits(p.z) << 1);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ void BoxCollider::check_settings() const {
 }
 
 ColliderSettings BoxCollider::settings() const {
-  return {{setting_bits(center->x), setting_bits(center->y), setting_bits(center->z), setting_bits(size->x),
-           setting_bits(size->y), setting_bits(size->z)}};
+  return {{float_bits(center->x), float_bits(center->y), float_bits(center->z), float_bits(size->x),
+           float_bits(size->y), float_bits(size->z)}};
 }
 
 }  // namespace platform

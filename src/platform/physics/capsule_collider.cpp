@@ -43,8 +43,8 @@ void CapsuleCollider::check_settings() const {
 }
 
 ColliderSettings CapsuleCollider::settings() const {
-  return {{setting_bits(center->x), setting_bits(center->y), setting_bits(center->z), setting_bits(radius),
-           setting_bits(height), static_cast<uint32_t>(direction)}};
+  return {{float_bits(center->x), float_bits(center->y), float_bits(center->z), float_bits(radius),
+           float_bits(height), static_cast<uint32_t>(direction)}};
 }
 
 }  // namespace platform

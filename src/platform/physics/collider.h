@@ -24,7 +24,6 @@ struct ColliderSettings {
   std::array<uint32_t, 6> bits{};
   bool operator==(const ColliderSettings&) const = default;
 };
-inline uint32_t setting_bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 class PhysicsSystem;
 class Rigidbody;
@@ -44,7 +43,7 @@ namespace pose_bits {
 // The tests below on the floats' bits: x == 0 holds for +0 and -0 alike, so
 // the sign bit is shifted out; 1 has one pattern. The same answers as the
 // float comparisons, without their unordered-case branches.
-inline uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+inline uint32_t bits(float f) { return float_bits(f); }
 // All four zero.
 inline bool zeros(float a, float b, float c, float d) { return ((bits(a) | bits(b) | bits(c) | bits(d)) << 1) == 0; }
 // No turn and unit scale.

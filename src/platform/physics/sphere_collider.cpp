@@ -27,7 +27,7 @@ void SphereCollider::check_settings() const {
 }
 
 ColliderSettings SphereCollider::settings() const {
-  return {{setting_bits(center->x), setting_bits(center->y), setting_bits(center->z), setting_bits(radius), 0, 0}};
+  return {{float_bits(center->x), float_bits(center->y), float_bits(center->z), float_bits(radius), 0, 0}};
 }
 
 }  // namespace platform
