@@ -223,13 +223,7 @@ MobPlayerMovement* LevelWatch::player(World& world) const {
 }
 
 QuarnObjectPool* LevelWatch::pool(const World& world) {
-  const Handle h = QuarnObjectPool::instance.handle();
-  if (pool_serial_ != world.component_serial() || pool_of_ != h || World::current() != &world) {
-    pool_ = QuarnObjectPool::instance.get();
-    pool_serial_ = World::current() == &world ? world.component_serial() : 0;
-    pool_of_ = h;
-  }
-  return pool_;
+  return pool_.get(QuarnObjectPool::instance, world);
 }
 
 // The answer is seen as the dialog going away with "PlayerConsent" stored; a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/scene_lists.h"
+#include "platform/core/kept_ref.h"
 #include "platform/core/world.h"
 #include "platform/services/preference_store.h"
 
@@ -85,9 +86,7 @@ class LevelWatch {
   KeptFirst<game_starter> starter_;
   KeptFirst<InGameGUI> gui_;
   QuarnObjectPool* pool(const platform::World& world);
-  QuarnObjectPool* pool_ = nullptr;
-  uint64_t pool_serial_ = 0;
-  platform::Handle pool_of_;
+  platform::KeptRef<QuarnObjectPool> pool_;
   // The level canvas's store and coin panels, as find_child finds them; kept
   // while no object is made, freed or renamed and nothing around a watched
   // canvas changed (LayoutChanges), and the canvas is the same.

@@ -4,6 +4,7 @@
 // moves its handle off the centre and the direction of that offset goes to
 // the InputManager; on release the handle glides back, sending a zero
 // direction every frame until it is home.
+#include "platform/core/kept_ref.h"
 #include "platform/core/world.h"
 #include "platform/ui/pointer_handler.h"
 
@@ -41,24 +42,9 @@ class UIJoystick : public platform::Component, public platform::PointerHandler {
   platform::Vec2 clamped_offset(const platform::PointerEvent& e);
   void send(platform::Vec2 offset);
   void place_under_new_fingers();
-  // A ref's target as last resolved, good while no component was added or
-  // freed (every drag reads three).
-  template <class T>
-  struct KeptRef {
-    platform::Handle of;
-    uint64_t at = 0;
-    T* target = nullptr;
-    T* get(const platform::Ref<T>& ref, const platform::World& w) {
-      if (at != w.component_serial() || of != ref.handle() || platform::World::current() != &w) {
-        target = ref.get();
-        of = ref.handle();
-        at = platform::World::current() == &w ? w.component_serial() : 0;
-      }
-      return target;
-    }
-  };
-  KeptRef<platform::RectElement> kept_handle_, kept_plane_;
-  KeptRef<InputManager> kept_input_;
+  // Every drag reads three refs.
+  platform::KeptRef<platform::RectElement> kept_handle_, kept_plane_;
+  platform::KeptRef<InputManager> kept_input_;
   const platform::Touches* touches_ = nullptr;  // the World's, once found
   const platform::World* touches_world_ = nullptr;
   // The handle's last placement from a drag, and its chain mark after it.

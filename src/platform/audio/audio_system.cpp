@@ -96,7 +96,7 @@ VoiceId AudioSystem::play(AudioSource& source, const std::shared_ptr<AudioClip>&
   Voice& v = voices_[slot];
   v.clip = clip;
   v.source = Ref<AudioSource>(&source);
-  v.resolved_at = 0;
+  v.resolved.forget();
   v.started = ++play_counter_;
   v.position = 0;
   v.scale = scale;
@@ -134,7 +134,7 @@ void AudioSystem::release(int slot) {
   Voice& v = voices_[slot];
   v.clip.reset();
   v.source.reset();
-  v.resolved_at = 0;
+  v.resolved.forget();
   v.state = State::Free;
   busy_ &= ~(uint64_t{1} << slot);
 }
@@ -142,11 +142,7 @@ void AudioSystem::release(int slot) {
 inline AudioSource* AudioSystem::source_of(Voice& v, const World& world) {
   // A freed component bumps the serial; one destroyed but not yet freed
   // resolves as before, and a dead object's is neither active nor enabled.
-  if (v.resolved_at != world.component_serial() || World::current() != &world) {
-    v.resolved = v.source.get();
-    v.resolved_at = World::current() == &world ? world.component_serial() : 0;
-  }
-  return v.resolved;
+  return v.resolved.get(v.source, world);
 }
 
 void AudioSystem::stop(VoiceId id) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/kept_ref.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/world.h"
 
@@ -59,9 +60,7 @@ class AudioSystem : public System {
   struct Voice {
     std::shared_ptr<AudioClip> clip;
     Ref<AudioSource> source;
-    // The source as last resolved, good while no component was added or freed.
-    AudioSource* resolved = nullptr;
-    uint64_t resolved_at = 0;  // World::component_serial() then; 0: not resolved
+    KeptRef<AudioSource> resolved;  // the source as last resolved
     uint64_t started = 0;  // play order, for choosing which voice to give up
     double position = 0;   // seconds
     float scale = 1;
